@@ -1,0 +1,125 @@
+#include "Application.h"
+
+#include "ExceptionGuard.h"
+#include "Form.h"
+#include "Screen.h"
+#include "WinControl.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() : TComponent(nullptr)
+{
+    Application = this;
+    QApplication::setQuitOnLastWindowClosed(false);
+    // The idle step rides on the dispatcher's about-to-block signal, which the
+    // loop emits every time it runs out of work (nested loops included). The
+    // step acts only when something changed, so it cannot keep the loop awake.
+    if (auto* d = QAbstractEventDispatcher::instance())
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, &FHook, [this] { AboutToBlock(); });
+}
+
+TApplication::~TApplication()
+{
+    if (Application == this)
+        Application = nullptr;
+}
+
+int TApplication::Run()
+{
+    if (FMainForm)
+        FMainForm->Show();
+    if (!FTerminated)
+        QApplication::exec();
+    return 0;
+}
+
+void TApplication::Terminate()
+{
+    FTerminated = true;
+    QApplication::quit();
+}
+
+void TApplication::MainFormPainted()
+{
+    if (FMainFormPainted)
+        return;
+    FMainFormPainted = true;
+    // Make sure the loop passes an idle moment after this paint even if no other
+    // event arrives.
+    QTimer::singleShot(0, &FHook, [] {});
+}
+
+void TApplication::AboutToBlock()
+{
+    if (!FMainFormPainted || FInStep || FTerminated)
+        return;
+    Guarded([this] {
+        if (!IdleStep())
+            QTimer::singleShot(0, &FHook, [] {}); // OnIdle asked to be called again
+    });
+}
+
+TControl* TApplication::FindControlAt(QPoint screenPos)
+{
+    QWidget* widget = QApplication::widgetAt(screenPos);
+    TWinControl* wc = TWinControl::FromWidget(widget);
+    if (!wc)
+        return nullptr;
+    const QPoint local = wc->ClientWidget()->mapFromGlobal(screenPos);
+    if (TGraphicControl* g = wc->ControlAtPos(local, true))
+        return g;
+    return wc;
+}
+
+namespace {
+// The control that holds the mouse while a button is down on it.
+TControl* CaptureControl()
+{
+    TWinControl* wc = TWinControl::FromWidget(QWidget::mouseGrabber());
+    if (!wc)
+        return nullptr;
+    if (TGraphicControl* g = wc->MouseCaptureChild())
+        return g;
+    return wc;
+}
+} // namespace
+
+bool TApplication::IdleStep()
+{
+    FInStep = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{FInStep};
+
+    TControl* now = FindControlAt(Screen::GetCursorPos());
+    TControl* capture = CaptureControl();
+    if (now != FMouseControl) {
+        TControl* old = FMouseControl;
+        FMouseControl = now;
+        // While a control holds the capture only it hears of the pointer.
+        if (old && (!capture || old == capture))
+            old->Perform(CM_MOUSELEAVE);
+        if (now && FMouseControl == now && (!capture || now == capture))
+            now->Perform(CM_MOUSEENTER);
+    }
+    bool done = true;
+    if (OnIdle) {
+        TIdleEvent handler = OnIdle; // the handler may unhook itself
+        handler(this, done);
+    }
+    return done;
+}
+
+void TApplication::ControlDestroyed(const TControl* c)
+{
+    if (FMouseControl == c)
+        FMouseControl = nullptr;
+    if (c->Parent())
+        c->Parent()->ForgetControl(c);
+}

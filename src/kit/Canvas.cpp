@@ -1,0 +1,105 @@
+#include "Canvas.h"
+
+TCanvas::TCanvas(QPainter& painter, const QImage* surface, QPoint origin)
+    : FPainter(painter), FSurface(surface), FOrigin(origin)
+{
+    FPainter.setRenderHint(QPainter::Antialiasing, false);
+    FPainter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void TCanvas::ApplyPen()
+{
+    if (Pen.Style == psClear)
+        FPainter.setPen(Qt::NoPen);
+    else
+        FPainter.setPen(QPen(ToQColor(Pen.Color), 0)); // cosmetic, one pixel
+}
+
+void TCanvas::ApplyBrush()
+{
+    if (Brush.Style == bsClear)
+        FPainter.setBrush(Qt::NoBrush);
+    else
+        FPainter.setBrush(ToQColor(Brush.Color));
+}
+
+void TCanvas::FillRect(int l, int t, int r, int b)
+{
+    if (r <= l || b <= t || Brush.Style == bsClear)
+        return;
+    FPainter.fillRect(QRect(l, t, r - l, b - t), ToQColor(Brush.Color));
+}
+
+// With a pen, Qt's outline of QRect(x, y, w, h) covers x..x+w, so the figure from
+// l to r - 1 is QRect(l, t, r - l - 1, b - t - 1). Without one, only the fill is
+// drawn and it covers the same pixels.
+void TCanvas::Rectangle(int l, int t, int r, int b)
+{
+    if (r <= l || b <= t)
+        return;
+    if (Pen.Style == psClear) {
+        FillRect(l, t, r, b);
+        return;
+    }
+    ApplyPen();
+    ApplyBrush();
+    FPainter.drawRect(QRect(l, t, r - l - 1, b - t - 1));
+}
+
+void TCanvas::RoundRect(int l, int t, int r, int b, int w, int h)
+{
+    if (r <= l || b <= t)
+        return;
+    ApplyPen();
+    ApplyBrush();
+    if (Pen.Style == psClear)
+        FPainter.drawRoundedRect(QRectF(l, t, r - l, b - t), w / 2.0, h / 2.0);
+    else
+        FPainter.drawRoundedRect(QRect(l, t, r - l - 1, b - t - 1), w / 2.0, h / 2.0);
+}
+
+void TCanvas::Ellipse(int l, int t, int r, int b)
+{
+    if (r <= l || b <= t)
+        return;
+    ApplyPen();
+    ApplyBrush();
+    if (Pen.Style == psClear)
+        FPainter.drawEllipse(QRectF(l, t, r - l, b - t));
+    else
+        FPainter.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+}
+
+void TCanvas::Draw(int x, int y, const QImage& image)
+{
+    FPainter.drawImage(QPoint(x, y), image);
+}
+
+void TCanvas::StretchDraw(const QRect& dest, const QImage& image, bool smooth)
+{
+    FPainter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    FPainter.drawImage(dest, image);
+    FPainter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+void TCanvas::TextOut(int x, int y, const QString& text)
+{
+    FPainter.setFont(Font);
+    FPainter.setPen(ToQColor(FontColor));
+    const QFontMetrics fm(Font);
+    FPainter.drawText(QPoint(x, y + fm.ascent()), text);
+}
+
+QImage TCanvas::PixelsBeneath(const QRect& rect) const
+{
+    if (!FSurface)
+        return QImage(rect.size(), QImage::Format_RGB32);
+    return FSurface->copy(rect.translated(FOrigin)).convertToFormat(QImage::Format_RGB32);
+}
+
+TImageCanvas::TImageCanvas(QImage& image) : TImageCanvas(image, std::make_unique<PainterHolder>(image)) {}
+
+TImageCanvas::TImageCanvas(QImage& image, std::unique_ptr<PainterHolder> holder)
+    : TCanvas(holder->painter, &image), FHolder(std::move(holder))
+{
+}

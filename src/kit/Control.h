@@ -1,0 +1,94 @@
+// Controls: components with a place on a parent. Windowed controls (TWinControl)
+// wrap a QWidget; windowless ones (TGraphicControl) are painted by their parent.
+#pragma once
+
+#include "Component.h"
+#include "Types.h"
+
+#include <QPoint>
+#include <QRect>
+
+class TWinControl;
+class TCanvas;
+
+class TControl : public TComponent {
+public:
+    explicit TControl(TComponent* AOwner);
+    ~TControl() override;
+
+    TWinControl* Parent() const { return FParent; }
+    virtual void SetParent(TWinControl* parent);
+
+    int Left() const { return FLeft; }
+    int Top() const { return FTop; }
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    QRect BoundsRect() const { return QRect(FLeft, FTop, FWidth, FHeight); }
+    void SetLeft(int v) { SetBounds(v, FTop, FWidth, FHeight); }
+    void SetTop(int v) { SetBounds(FLeft, v, FWidth, FHeight); }
+    void SetWidth(int v) { SetBounds(FLeft, FTop, v, FHeight); }
+    void SetHeight(int v) { SetBounds(FLeft, FTop, FWidth, v); }
+    virtual void SetBounds(int l, int t, int w, int h);
+
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool v);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool Enabled() const { return FEnabled; }
+    void SetEnabled(bool v);
+
+    TAnchors Anchors() const { return FAnchors; }
+    void SetAnchors(TAnchors a);
+    TAlign Align() const { return FAlign; }
+    void SetAlign(TAlign a);
+
+    // Sends a message synchronously to this control's handler.
+    std::intptr_t Perform(unsigned msg, std::intptr_t wparam = 0, std::intptr_t lparam = 0);
+    virtual void WndProc(TMessage& message);
+
+    virtual void Invalidate();
+    void BringToFront();
+    // The screen position of a point given in this control's own coordinates.
+    virtual QPoint ClientToScreen(QPoint p) const;
+
+    TNotifyEvent OnClick;
+    virtual void Click();
+    virtual void MouseDown(QPoint) {}
+    virtual void MouseUp(QPoint) {}
+
+    // Kept by the parent: where this control stood when its anchors last took a
+    // reference, so that a resize of the parent keeps the anchored distances.
+    struct AnchorReference {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        int centreX = 0, centreY = 0, parentWidth = 0, parentHeight = 0;
+        bool valid = false;
+    };
+    void TakeAnchorReference();
+    void ApplyAnchors(int parentWidth, int parentHeight);
+
+protected:
+    virtual void BoundsChanged() {}
+    virtual void VisibleChanged() {}
+    virtual void EnabledChanged() {}
+
+private:
+    TWinControl* FParent = nullptr;
+    int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+    bool FVisible = true;
+    bool FEnabled = true;
+    TAnchors FAnchors = akLeft | akTop;
+    TAlign FAlign = alNone;
+    AnchorReference FAnchorRef;
+    bool FAnchoring = false;
+};
+
+// A control without a window of its own: the parent paints it, after its own
+// drawing, into the same off-screen image, and hands it mouse input.
+class TGraphicControl : public TControl {
+public:
+    explicit TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+    // Draws the control with (0, 0) at its top-left corner.
+    virtual void Paint(TCanvas&) {}
+    void Invalidate() override;
+    QPoint ClientToScreen(QPoint p) const override;
+};

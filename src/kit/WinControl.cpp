@@ -1,0 +1,312 @@
+#include "WinControl.h"
+
+#include "Application.h"
+#include "Canvas.h"
+#include "ExceptionGuard.h"
+
+#include <QHash>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <algorithm>
+
+namespace {
+QHash<const QWidget*, TWinControl*>& Registry()
+{
+    static QHash<const QWidget*, TWinControl*> registry;
+    return registry;
+}
+} // namespace
+
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+
+TWinControl::~TWinControl()
+{
+    // Children first, each deleting its own widget, so Qt never deletes a
+    // widget that one of ours still points to.
+    while (!FControls.empty())
+        delete FControls.back();
+    if (FWidget) {
+        Registry().remove(FWidget);
+        if (ClientWidget() != FWidget)
+            Registry().remove(ClientWidget());
+        delete FWidget;
+        FWidget = nullptr;
+    }
+}
+
+TWinControl* TWinControl::FromWidget(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (TWinControl* c = Registry().value(w, nullptr))
+            return c;
+    return nullptr;
+}
+
+void TWinControl::SetWidget(QWidget* widget)
+{
+    FWidget = widget;
+    Registry().insert(widget, this);
+    if (ClientWidget() != widget)
+        Registry().insert(ClientWidget(), this);
+    BoundsChanged();
+    VisibleChanged();
+    EnabledChanged();
+}
+
+int TWinControl::IndexOfControl(const TControl* c) const
+{
+    auto it = std::find(FControls.begin(), FControls.end(), c);
+    return it == FControls.end() ? -1 : int(it - FControls.begin());
+}
+
+void TWinControl::InsertControl(TControl* c)
+{
+    FControls.push_back(c);
+    if (auto* wc = dynamic_cast<TWinControl*>(c); wc && wc->FWidget && ClientWidget()) {
+        wc->FWidget->setParent(ClientWidget());
+        wc->BoundsChanged();
+        wc->VisibleChanged();
+    }
+}
+
+void TWinControl::RemoveControl(TControl* c)
+{
+    ForgetControl(c);
+    FControls.erase(std::remove(FControls.begin(), FControls.end(), c), FControls.end());
+    if (auto* wc = dynamic_cast<TWinControl*>(c); wc && wc->FWidget && wc->FWidget->parentWidget() == ClientWidget()) {
+        wc->FWidget->hide();
+        wc->FWidget->setParent(nullptr);
+    }
+}
+
+void TWinControl::MoveControlToEnd(TControl* c)
+{
+    auto it = std::find(FControls.begin(), FControls.end(), c);
+    if (it == FControls.end())
+        return;
+    FControls.erase(it);
+    FControls.push_back(c);
+    if (auto* wc = dynamic_cast<TWinControl*>(c); wc && wc->FWidget)
+        wc->FWidget->raise();
+    c->Invalidate();
+}
+
+void TWinControl::ForgetControl(const TControl* c)
+{
+    if (FCaptureChild == c)
+        FCaptureChild = nullptr;
+}
+
+void TWinControl::SetColor(TColor c)
+{
+    if (c == FColor)
+        return;
+    FColor = c;
+    Invalidate();
+}
+
+TGraphicControl* TWinControl::ControlAtPos(QPoint p, bool allowDisabled) const
+{
+    for (auto it = FControls.rbegin(); it != FControls.rend(); ++it) {
+        auto* g = dynamic_cast<TGraphicControl*>(*it);
+        if (g && g->Visible() && (allowDisabled || g->Enabled()) && g->BoundsRect().contains(p))
+            return g;
+    }
+    return nullptr;
+}
+
+void TWinControl::Invalidate()
+{
+    if (ClientWidget())
+        ClientWidget()->update();
+}
+
+QPoint TWinControl::ClientToScreen(QPoint p) const
+{
+    return ClientWidget() ? ClientWidget()->mapToGlobal(p) : p;
+}
+
+void TWinControl::SetTabOrder(int order)
+{
+    FTabOrder = order;
+    if (Parent())
+        Parent()->UpdateTabChain();
+}
+
+void TWinControl::UpdateTabChain()
+{
+    std::vector<TWinControl*> chain;
+    for (TControl* c : FControls)
+        if (auto* wc = dynamic_cast<TWinControl*>(c); wc && wc->FWidget && wc->FTabOrder >= 0)
+            chain.push_back(wc);
+    std::stable_sort(chain.begin(), chain.end(), [](auto* a, auto* b) { return a->FTabOrder < b->FTabOrder; });
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1]->FWidget, chain[i]->FWidget);
+}
+
+void TWinControl::SetFocus()
+{
+    if (FWidget)
+        FWidget->setFocus(Qt::OtherFocusReason);
+}
+
+bool TWinControl::Focused() const
+{
+    return FWidget && FWidget->hasFocus();
+}
+
+void TWinControl::BoundsChanged()
+{
+    if (FWidget && FWidget->parentWidget())
+        FWidget->setGeometry(Left(), Top(), Width(), Height());
+    else if (FWidget && !FWidget->isWindow())
+        FWidget->resize(Width(), Height());
+    ClientResized(ClientWidth(), ClientHeight());
+}
+
+void TWinControl::VisibleChanged()
+{
+    // A windowed control without a parent stays hidden: shown, Qt would make it
+    // a window of its own.
+    if (FWidget && FWidget->parentWidget())
+        FWidget->setVisible(Visible());
+}
+
+void TWinControl::EnabledChanged()
+{
+    if (FWidget)
+        FWidget->setEnabled(Enabled());
+}
+
+void TWinControl::ClientResized(int w, int h)
+{
+    if (w == FClientW && h == FClientH)
+        return;
+    FClientW = w;
+    FClientH = h;
+    for (TControl* c : std::vector<TControl*>(FControls))
+        c->ApplyAnchors(w, h);
+    Realign();
+}
+
+void TWinControl::Realign()
+{
+    int y = 0;
+    for (TControl* c : FControls) {
+        if (c->Align() == alTop && c->Visible()) {
+            c->SetBounds(0, y, ClientWidth(), c->Height());
+            y += c->Height();
+        }
+    }
+}
+
+void TWinControl::PaintBackground(TCanvas& canvas, const QRect& area)
+{
+    canvas.Painter().fillRect(area, ToQColor(FColor));
+}
+
+void TWinControl::RenderInto(QPainter& painter, const QRegion& region)
+{
+    painter.setClipRegion(region);
+    {
+        TCanvas canvas(painter, &FBackBuffer);
+        if (!FOpaque)
+            PaintBackground(canvas, region.boundingRect());
+        Paint(canvas);
+    }
+    for (TControl* c : std::vector<TControl*>(FControls)) {
+        auto* g = dynamic_cast<TGraphicControl*>(c);
+        if (!g || !g->Visible() || !region.intersects(g->BoundsRect()))
+            continue;
+        painter.save();
+        painter.setClipRect(g->BoundsRect(), Qt::IntersectClip);
+        painter.translate(g->Left(), g->Top());
+        TCanvas canvas(painter, &FBackBuffer, g->BoundsRect().topLeft());
+        g->Paint(canvas);
+        painter.restore();
+    }
+}
+
+void TWinControl::PaintHost(QPaintEvent* event)
+{
+    QWidget* host = ClientWidget();
+    if (FBackBuffer.size() != host->size())
+        FBackBuffer = QImage(host->size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&FBackBuffer);
+        RenderInto(painter, event->region());
+    }
+    QPainter out(host);
+    for (const QRect& r : event->region())
+        out.drawImage(r.topLeft(), FBackBuffer, r);
+}
+
+QImage TWinControl::PaintToImage()
+{
+    const QSize size(ClientWidth(), ClientHeight());
+    if (FBackBuffer.size() != size)
+        FBackBuffer = QImage(size, QImage::Format_RGB32);
+    QPainter painter(&FBackBuffer);
+    RenderInto(painter, QRegion(QRect(QPoint(0, 0), size)));
+    painter.end();
+    return FBackBuffer.copy();
+}
+
+void TWinControl::HostMousePress(QPoint p)
+{
+    if (TGraphicControl* g = ControlAtPos(p, false)) {
+        FCaptureChild = g;
+        g->MouseDown(p - g->BoundsRect().topLeft());
+        return;
+    }
+    MouseDown(p);
+}
+
+void TWinControl::HostMouseRelease(QPoint p)
+{
+    if (TGraphicControl* g = FCaptureChild) {
+        FCaptureChild = nullptr;
+        const QPoint local = p - g->BoundsRect().topLeft();
+        const bool inside = g->BoundsRect().contains(p);
+        g->MouseUp(local);
+        // Click only on press and release over the same enabled control.
+        if (inside && IndexOfControl(g) >= 0 && g->Enabled())
+            g->Click();
+        return;
+    }
+    MouseUp(p);
+    if (QRect(0, 0, ClientWidth(), ClientHeight()).contains(p))
+        Click();
+}
+
+THostWidget::THostWidget(TWinControl* control, QWidget* parent) : QWidget(parent), FControl(control)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void THostWidget::paintEvent(QPaintEvent* event)
+{
+    Guarded([&] { FControl->PaintHost(event); });
+}
+
+void THostWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Guarded([&] { FControl->HostMousePress(event->position().toPoint()); });
+}
+
+void THostWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        Guarded([&] { FControl->HostMouseRelease(event->position().toPoint()); });
+}
+
+void THostWidget::resizeEvent(QResizeEvent*)
+{
+    Guarded([&] { FControl->ClientResized(FControl->ClientWidth(), FControl->ClientHeight()); });
+}
+
+TCustomPanel::TCustomPanel(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetWidget(new THostWidget(this));
+}

@@ -1,0 +1,107 @@
+// Windowed controls: a QWidget with children. A TWinControl paints itself and its
+// windowless children into one off-screen image, so a child can read the pixels
+// that were drawn beneath it in the same paint.
+#pragma once
+
+#include "Control.h"
+
+#include <QImage>
+#include <QWidget>
+#include <vector>
+
+class QPaintEvent;
+
+class TWinControl : public TControl {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    ~TWinControl() override;
+
+    // The widget placed in the parent, and the widget that holds the children
+    // (the same one except for forms, whose children sit in the client area).
+    QWidget* Handle() const { return FWidget; }
+    virtual QWidget* ClientWidget() const { return FWidget; }
+    static TWinControl* FromWidget(const QWidget* widget);
+
+    int ControlCount() const { return int(FControls.size()); }
+    TControl* Controls(int i) const { return FControls[std::size_t(i)]; }
+    int IndexOfControl(const TControl* c) const;
+    void InsertControl(TControl* c);
+    void RemoveControl(TControl* c);
+    void MoveControlToEnd(TControl* c);
+
+    virtual int ClientWidth() const { return Width(); }
+    virtual int ClientHeight() const { return Height(); }
+
+    TColor Color() const { return FColor; }
+    void SetColor(TColor c);
+    // An opaque control covers its whole area, so its background is not filled first.
+    void SetOpaque(bool opaque) { FOpaque = opaque; }
+    bool Opaque() const { return FOpaque; }
+
+    // The foremost visible windowless child at a point of the client area.
+    TGraphicControl* ControlAtPos(QPoint p, bool allowDisabled) const;
+
+    void Invalidate() override;
+    QPoint ClientToScreen(QPoint p) const override;
+    // Position in the keyboard's tab chain among the parent's windowed children.
+    int TabOrder() const { return FTabOrder; }
+    void SetTabOrder(int order);
+    void SetFocus();
+    bool Focused() const;
+
+    // Own drawing, before the windowless children are painted over it.
+    virtual void Paint(TCanvas&) {}
+
+    // Called by the host widget; public so that tests can paint off screen.
+    void PaintHost(QPaintEvent* event);
+    QImage PaintToImage();
+    void HostMousePress(QPoint p);
+    void HostMouseRelease(QPoint p);
+    void ClientResized(int w, int h);
+    // The windowless child holding the mouse since a press on it, if any.
+    TGraphicControl* MouseCaptureChild() const { return FCaptureChild; }
+    void ForgetControl(const TControl* c);
+
+protected:
+    // Subclasses that wrap a ready-made Qt widget hand it over here.
+    void SetWidget(QWidget* widget);
+    void BoundsChanged() override;
+    void VisibleChanged() override;
+    void EnabledChanged() override;
+    virtual void Realign();
+    void UpdateTabChain();
+    virtual void PaintBackground(TCanvas& canvas, const QRect& area);
+
+private:
+    void RenderInto(QPainter& painter, const QRegion& region);
+
+    QWidget* FWidget = nullptr;
+    std::vector<TControl*> FControls;
+    TColor FColor = clBtnFace;
+    bool FOpaque = false;
+    QImage FBackBuffer;
+    TGraphicControl* FCaptureChild = nullptr;
+    int FTabOrder = -1;
+    int FClientW = -1, FClientH = -1;
+};
+
+// The plain widget behind panels and form client areas: it forwards painting,
+// the mouse and resizes to its TWinControl.
+class THostWidget : public QWidget {
+public:
+    THostWidget(TWinControl* control, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    TWinControl* FControl;
+};
+
+class TCustomPanel : public TWinControl {
+public:
+    explicit TCustomPanel(TComponent* AOwner);
+};
