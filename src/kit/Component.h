@@ -9,6 +9,8 @@ public:
     virtual ~TObject() = default;
 };
 
+enum TOperation { opInsert, opRemove };
+
 class TComponent : public TObject {
 public:
     explicit TComponent(TComponent* AOwner);
@@ -29,9 +31,18 @@ public:
     // Destroys every owned component now, last made first.
     void DestroyComponents();
 
+    // Links two components so that whichever is destroyed first tells the other
+    // through Notification (opRemove): references that do not own stay sound.
+    void FreeNotification(TComponent* other);
+    void RemoveFreeNotification(TComponent* other);
+
+protected:
+    virtual void Notification(TComponent*, TOperation) {}
+
 private:
     TComponent* FOwner = nullptr;
     QString FName;
     int FTag = 0;
     std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies;
 };
