@@ -55,6 +55,8 @@ public:
     virtual void Click();
     virtual void MouseDown(QPoint) {}
     virtual void MouseUp(QPoint) {}
+    // The parent's client area changed size (after anchors were applied).
+    virtual void ParentResized() {}
 
     // Kept by the parent: where this control stood when its anchors last took a
     // reference, so that a resize of the parent keeps the anchored distances.

@@ -5,12 +5,13 @@
 #include "Component.h"
 #include "Types.h"
 
+#include <QMenuBar>
 #include <QPointer>
 #include <vector>
 
 class QAction;
 class QMenu;
-class QMenuBar;
+
 
 class TMenuItem : public TComponent {
 public:

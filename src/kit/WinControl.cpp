@@ -187,6 +187,8 @@ void TWinControl::ClientResized(int w, int h)
     for (TControl* c : std::vector<TControl*>(FControls))
         c->ApplyAnchors(w, h);
     Realign();
+    for (TControl* c : std::vector<TControl*>(FControls))
+        c->ParentResized();
 }
 
 void TWinControl::Realign()

@@ -1,0 +1,368 @@
+#include "BoardHighlight.h"
+
+#include "BoardImage.h"
+#include "PopupForm.h"
+#include "RadioPanel.h"
+#include "kit/Canvas.h"
+#include "kit/Menus.h"
+#include "kit/Screen.h"
+
+#include <cmath>
+#include <typeinfo>
+
+namespace {
+struct TypeLook {
+    TColor color;
+    float normal, lit, bright;
+};
+
+TypeLook LookOf(THighlightType type)
+{
+    switch (type) {
+    case htOptions: return {RGBColor(0, 0, 255), 0.25f, 0.5f, 1.0f};
+    case htCalibration: return {RGBColor(255, 0, 0), 0.5f, 0.75f, 1.0f};
+    case htSettings: break;
+    }
+    return {RGBColor(255, 255, 0), 0.5f, 0.75f, 1.0f};
+}
+
+bool IsAsciiLetter(QChar c) { return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')); }
+bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+bool IsIdentStart(QChar c) { return IsAsciiLetter(c) || c == QLatin1Char('_'); }
+bool IsIdentChar(QChar c) { return IsIdentStart(c) || IsAsciiDigit(c); }
+} // namespace
+
+TBoardHighlight::TBoardHighlight(TComponent* AOwner) : TGraphicControl(AOwner)
+{
+    SetBounds(Left(), Top(), 65, 65);
+    // The storage starts at htOptions so that the setter does its work.
+    SetHighlightType(htSettings);
+}
+
+TBoardHighlight::~TBoardHighlight()
+{
+    // An item whose circle is gone would call into freed memory.
+    delete FMenuItem;
+}
+
+void TBoardHighlight::Notification(TComponent* component, TOperation operation)
+{
+    if (operation != opRemove)
+        return;
+    if (component == FMenuItem)
+        FMenuItem = nullptr;
+    if (component == FLinkedMenu)
+        FLinkedMenu = nullptr;
+    if (component == FRadioPanel)
+        FRadioPanel = nullptr;
+    if (component == FPopup)
+        FPopup = nullptr;
+}
+
+void TBoardHighlight::SetHighlightType(THighlightType type)
+{
+    if (type == FHighlightType)
+        return;
+    FHighlightType = type;
+    const TypeLook look = LookOf(type);
+    FRingColor = look.color;
+    FNormalStrength = look.normal;
+    FLitStrength = look.lit;
+    FBrightStrength = look.bright;
+    Invalidate();
+}
+
+void TBoardHighlight::SetTitle(const QString& title)
+{
+    if (title == FTitle)
+        return;
+    FTitle = title;
+    FPopupCaption = StripAmpersands(title);
+    FItemName = IdentifierFrom(title);
+}
+
+void TBoardHighlight::SetRadioPanel(TRadioPanel* panel)
+{
+    if (panel == FRadioPanel)
+        return;
+    if (panel && Parent()) {
+        // One panel serves one set of linked circles and no other circle.
+        for (int i = 0; i < Parent()->ControlCount(); ++i) {
+            auto* sibling = dynamic_cast<TBoardHighlight*>(Parent()->Controls(i));
+            if (!sibling || sibling == this || sibling->FRadioPanel != panel)
+                continue;
+            if (sibling->FTitle != FTitle || sibling->FHighlightType != FHighlightType)
+                return;
+        }
+    }
+    if (FRadioPanel)
+        RemoveFreeNotification(FRadioPanel);
+    FRadioPanel = panel;
+    if (FRadioPanel)
+        FreeNotification(FRadioPanel);
+}
+
+QString TBoardHighlight::StripAmpersands(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    return text;
+}
+
+QString TBoardHighlight::IdentifierFrom(QString text)
+{
+    const auto valid = [](const QString& t) {
+        if (t.isEmpty() || !IsIdentStart(t[0]))
+            return false;
+        for (QChar c : t)
+            if (!IsIdentChar(c))
+                return false;
+        return true;
+    };
+    if (text.isEmpty() || valid(text))
+        return text;
+    while (!text.isEmpty() && !IsIdentStart(text[0]))
+        text.remove(0, 1);
+    for (int i = 1; i < text.size();) {
+        if (IsIdentChar(text[i]))
+            ++i;
+        else
+            text.remove(i, 1);
+    }
+    return text;
+}
+
+// Each step is stored in single precision, as the images were first made, so
+// the result is the same to the last bit; channels round half to even.
+void TBoardHighlight::ShadeRing(QImage& bitmap, float strength, TColor color, bool whiteCore)
+{
+    const int W = bitmap.width();
+    const int H = bitmap.height();
+    if (W < 2 || H < 2)
+        return;
+    const float sx = 2.0f / float(W - 1);
+    const float sy = 2.0f / float(H - 1);
+    const float colour[3] = {float(color & 0xFF), float((color >> 8) & 0xFF), float((color >> 16) & 0xFF)};
+    for (int r = 0; r < H; ++r) {
+        auto* line = reinterpret_cast<QRgb*>(bitmap.scanLine(r));
+        const float y = float(r) * sy - 1.0f;
+        const float yy = y * y;
+        for (int c = 0; c < W; ++c) {
+            const float x = float(c) * sx - 1.0f;
+            const float xx = x * x;
+            const float d2 = xx + yy;
+            if (d2 >= 1.0f)
+                continue;
+            float w;
+            const bool inner = double(d2) < 0.5929;
+            if (inner) {
+                w = 0.16f;
+            } else {
+                const float d = std::sqrt(d2);
+                const float off = std::fabs(d - 0.875f);
+                const float eight = 8.0f * off;
+                w = 1.0f - eight;
+            }
+            float base[3] = {float(qRed(line[c])), float(qGreen(line[c])), float(qBlue(line[c]))};
+            if (whiteCore && !inner) {
+                w = 2.0f * w;
+                if (w > 1.0f) {
+                    base[0] = base[1] = base[2] = 255.0f;
+                    w = 2.0f - w;
+                }
+            }
+            w = w * strength;
+            const float keep = 1.0f - w;
+            int out[3];
+            for (int k = 0; k < 3; ++k) {
+                const float a = keep * base[k];
+                const float b = w * colour[k];
+                const float sum = a + b;
+                out[k] = int(std::nearbyint(sum));
+            }
+            line[c] = qRgb(out[0], out[1], out[2]);
+        }
+    }
+}
+
+TBoardImage* TBoardHighlight::BoardParent() const
+{
+    TWinControl* p = Parent();
+    return p && typeid(*p) == typeid(TBoardImage) ? static_cast<TBoardImage*>(p) : nullptr;
+}
+
+bool TBoardHighlight::IsLinkedTo(const TControl* other) const
+{
+    auto* c = dynamic_cast<const TBoardHighlight*>(other);
+    return c && c->Parent() == Parent() && c->FTitle == FTitle && c->FHighlightType == FHighlightType;
+}
+
+std::vector<TBoardHighlight*> TBoardHighlight::LinkedCircles() const
+{
+    std::vector<TBoardHighlight*> linked;
+    if (!Parent())
+        return linked;
+    for (int i = 0; i < Parent()->ControlCount(); ++i)
+        if (IsLinkedTo(Parent()->Controls(i)))
+            linked.push_back(static_cast<TBoardHighlight*>(Parent()->Controls(i)));
+    return linked;
+}
+
+TBoardHighlight* TBoardHighlight::GroupPopupOwner() const
+{
+    if (FPopup)
+        return const_cast<TBoardHighlight*>(this);
+    if (!BoardParent())
+        return nullptr;
+    for (TBoardHighlight* c : LinkedCircles())
+        if (c->FPopup)
+            return c;
+    return nullptr;
+}
+
+void TBoardHighlight::BuildImages(TCanvas& canvas)
+{
+    // What is on screen beneath the circle right now: the photograph and any
+    // circle painted before this one in the same paint.
+    const QImage beneath = canvas.PixelsBeneath(QRect(0, 0, Width(), Height()));
+    FNormalImage = beneath;
+    FBrightImage = beneath.copy();
+    FLitImage = beneath.copy();
+    ShadeRing(FNormalImage, FNormalStrength, FRingColor, false);
+    ShadeRing(FBrightImage, FBrightStrength, FRingColor, true);
+    ShadeRing(FLitImage, FLitStrength, FRingColor, false);
+}
+
+void TBoardHighlight::Prepare(TCanvas& canvas)
+{
+    BuildImages(canvas);
+    if (TBoardImage* board = BoardParent()) {
+        FLinkedMenu = board->Menu();
+        if (FLinkedMenu)
+            FreeNotification(FLinkedMenu);
+        AddMenuItem();
+    } else {
+        FLinkedMenu = nullptr;
+    }
+}
+
+void TBoardHighlight::Paint(TCanvas& canvas)
+{
+    // Too small to hold a ring: nothing to draw, and no division by zero.
+    if (Width() < 2 || Height() < 2)
+        return;
+    if (!FPrepared) {
+        FPrepared = true;
+        Prepare(canvas);
+    }
+    const QImage& look = FEntered && FPopupActive ? FBrightImage : (FEntered || FPopupActive) ? FLitImage : FNormalImage;
+    canvas.Draw(0, 0, look);
+}
+
+void TBoardHighlight::WndProc(TMessage& message)
+{
+    switch (message.Msg) {
+    case CM_MOUSEENTER: MouseEnter(message.WParam); return;
+    case CM_MOUSELEAVE: MouseLeave(message.WParam); return;
+    default: TGraphicControl::WndProc(message);
+    }
+}
+
+void TBoardHighlight::MouseEnter(std::intptr_t wparam)
+{
+    if (FEntered)
+        return;
+    FEntered = true;
+    Invalidate();
+    if (FCreatePopup)
+        ShowPopup();
+    if (wparam == 1 || !BoardParent())
+        return;
+    // Forwarded with 1, so the others do not forward it again; the owner of the
+    // group popup shows it even when the pointer came over another member.
+    for (TBoardHighlight* c : LinkedCircles())
+        if (c->Parent() == Parent())
+            c->Perform(CM_MOUSEENTER, 1, 0);
+}
+
+void TBoardHighlight::MouseLeave(std::intptr_t wparam)
+{
+    if (!FEntered)
+        return;
+    if (FPopup && !FPinned) {
+        const QRect outer = FPopup->BoundsRect();
+        if (outer.contains(Screen::GetCursorPos())) {
+            FPopup->SetCloseOnLeave(true);
+            Pin();
+        } else {
+            FPopup->Close();
+        }
+    } else if (!GroupPopupOwner()) {
+        // Nothing will ever close a popup for this circle: let it go dark now.
+        ClearEntered();
+    }
+    if (wparam == 1 || !BoardParent())
+        return;
+    for (TBoardHighlight* c : LinkedCircles())
+        if (c->Parent() == Parent())
+            c->Perform(CM_MOUSELEAVE, 1, 0);
+}
+
+void TBoardHighlight::Click()
+{
+    TGraphicControl::Click();
+    Pin();
+}
+
+void TBoardHighlight::Pin()
+{
+    if (FPopup) {
+        FPinned = true;
+        CheckMenuItem(true);
+    }
+    if (BoardParent())
+        for (TBoardHighlight* c : LinkedCircles())
+            c->PinAndFocus();
+}
+
+void TBoardHighlight::PinAndFocus()
+{
+    if (!FPopup)
+        return;
+    FPinned = true;
+    CheckMenuItem(true);
+    FPopup->BringToFront();
+}
+
+void TBoardHighlight::ApplyPopupActive(bool value)
+{
+    FPopupActive = value;
+    BringToFront();
+    Invalidate();
+}
+
+void TBoardHighlight::SetPopupActive(bool value)
+{
+    ApplyPopupActive(value);
+    TWinControl* parent = BoardParent();
+    if (!parent)
+        return;
+    // Bringing a circle to the front moves it to the end of the list: the walk
+    // stays at the same index after a move and has one child fewer to visit.
+    int i = 0;
+    int n = parent->ControlCount();
+    while (i < n) {
+        TControl* c = parent->Controls(i);
+        if (c != this && IsLinkedTo(c)) {
+            static_cast<TBoardHighlight*>(c)->ApplyPopupActive(value);
+            --n;
+        } else {
+            ++i;
+        }
+    }
+}
+
+void TBoardHighlight::ClearEntered()
+{
+    FEntered = false;
+    Invalidate();
+}

@@ -1,0 +1,113 @@
+// A highlight circle: a translucent ring over one spot of the board photograph.
+// Hovering it opens the spot's popup, a click pins it, and the spot has an item
+// in the main menu. Circles of one parent with equal Title and HighlightType are
+// linked: they light up together and share one popup and one menu item.
+//
+// The class is spread over three files: the control itself (BoardHighlight.cpp),
+// its popup (HighlightPopup.cpp) and its menu item (HighlightMenu.cpp).
+#pragma once
+
+#include "SetupTypes.h"
+#include "kit/Control.h"
+#include "kit/Form.h"
+
+#include <QImage>
+
+class TBoardImage;
+class TMainMenu;
+class TMenuItem;
+class TPopupForm;
+class TRadioPanel;
+
+class TBoardHighlight : public TGraphicControl {
+public:
+    explicit TBoardHighlight(TComponent* AOwner);
+    ~TBoardHighlight() override;
+
+    bool CreatePopup() const { return FCreatePopup; }
+    void SetCreatePopup(bool v) { FCreatePopup = v; }
+    THighlightType HighlightType() const { return FHighlightType; }
+    void SetHighlightType(THighlightType type);
+    TRadioPanel* RadioPanel() const { return FRadioPanel; }
+    void SetRadioPanel(TRadioPanel* panel);
+    const QString& Title() const { return FTitle; }
+    void SetTitle(const QString& title);
+
+    const QString& PopupCaption() const { return FPopupCaption; }
+    const QString& ItemName() const { return FItemName; }
+    TColor RingColor() const { return FRingColor; }
+    float NormalStrength() const { return FNormalStrength; }
+    float LitStrength() const { return FLitStrength; }
+    float BrightStrength() const { return FBrightStrength; }
+    const QImage& NormalImage() const { return FNormalImage; }
+    const QImage& LitImage() const { return FLitImage; }
+    const QImage& BrightImage() const { return FBrightImage; }
+    bool Entered() const { return FEntered; }
+    bool Pinned() const { return FPinned; }
+    bool PopupActive() const { return FPopupActive; }
+    bool Prepared() const { return FPrepared; }
+    TPopupForm* Popup() const { return FPopup; }
+    TMainMenu* LinkedMenu() const { return FLinkedMenu; }
+
+    static QString StripAmpersands(QString text);
+    static QString IdentifierFrom(QString text);
+    // Tints the ring of the ellipse inscribed in the bitmap; see the .cpp.
+    static void ShadeRing(QImage& bitmap, float strength, TColor color, bool whiteCore);
+
+    void Paint(TCanvas& canvas) override;
+    void WndProc(TMessage& message) override;
+    void MouseEnter(std::intptr_t wparam);
+    void MouseLeave(std::intptr_t wparam);
+    void Click() override;
+    void Pin();
+    void PinAndFocus();
+    void SetPopupActive(bool value);
+    void ClearEntered();
+
+    // The popup (HighlightPopup.cpp).
+    void ShowPopup();
+    void PopupClosed(TObject* Sender, TCloseAction& Action);
+    void DoneClick(TObject* Sender);
+
+    // The menu item (HighlightMenu.cpp).
+    void AddMenuItem();
+    void CheckMenuItem(bool value);
+    void MenuItemClick(TObject* Sender);
+    void PreviousClick(TObject* Sender);
+    void NextClick(TObject* Sender);
+    TMenuItem* FindMenuItem() const;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    // Linked circles live under a parent whose class is exactly TBoardImage.
+    TBoardImage* BoardParent() const;
+    bool IsLinkedTo(const TControl* other) const;
+    std::vector<TBoardHighlight*> LinkedCircles() const;
+    TBoardHighlight* GroupPopupOwner() const;
+    void BuildImages(TCanvas& canvas);
+    void Prepare(TCanvas& canvas);
+    void ApplyPopupActive(bool value);
+
+    QImage FNormalImage;
+    QImage FBrightImage;
+    QImage FLitImage;
+    float FNormalStrength = 0;
+    float FBrightStrength = 0;
+    float FLitStrength = 0;
+    TColor FRingColor = 0;
+    THighlightType FHighlightType = htOptions;
+    bool FEntered = false;
+    TPopupForm* FPopup = nullptr;
+    QString FTitle;
+    QString FPopupCaption;
+    QString FItemName;
+    TMainMenu* FLinkedMenu = nullptr;
+    bool FPrepared = false;
+    bool FCreatePopup = true;
+    bool FPinned = false;
+    TRadioPanel* FRadioPanel = nullptr;
+    bool FPopupActive = false;
+    TMenuItem* FMenuItem = nullptr; // the item this circle made, removed with it
+};

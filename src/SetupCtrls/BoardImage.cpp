@@ -1,0 +1,205 @@
+#include "BoardImage.h"
+
+#include "BoardHighlight.h"
+#include "kit/Canvas.h"
+#include "kit/Menus.h"
+
+TBoardImage::TBoardImage(TComponent* AOwner) : TCustomPanel(AOwner), FPicture(std::make_unique<TPicture>())
+{
+    FPicture->OnChange = [this] { UpdateFromPicture(); };
+    SetBounds(Left(), Top(), 105, 105);
+}
+
+TBoardImage::~TBoardImage()
+{
+    FPicture->OnChange = nullptr;
+}
+
+void TBoardImage::SetStretch(bool v)
+{
+    if (v == FStretch)
+        return;
+    FStretch = v;
+    UpdateFromPicture();
+}
+
+void TBoardImage::SetCenter(bool v)
+{
+    if (v == FCenter)
+        return;
+    FCenter = v;
+    UpdateFromPicture();
+}
+
+void TBoardImage::SetTransparent(bool v)
+{
+    if (v == FTransparent)
+        return;
+    FTransparent = v;
+    UpdateFromPicture();
+}
+
+void TBoardImage::SetScale(bool v)
+{
+    if (v == FScale)
+        return;
+    FScale = v;
+    UpdateFromPicture();
+}
+
+void TBoardImage::SetAutoSize(bool v)
+{
+    if (v == FAutoSize)
+        return;
+    FAutoSize = v;
+    if (v)
+        SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TBoardImage::SetFirst(TBoardHighlight* circle)
+{
+    if (circle == FFirst)
+        return;
+    if (FFirst)
+        RemoveFreeNotification(FFirst);
+    FFirst = circle;
+    if (FFirst)
+        FreeNotification(FFirst);
+}
+
+void TBoardImage::SetMenu(TMainMenu* menu)
+{
+    if (menu == FMenu)
+        return;
+    if (FMenu)
+        RemoveFreeNotification(FMenu);
+    FMenu = menu;
+    if (FMenu)
+        FreeNotification(FMenu);
+}
+
+void TBoardImage::Notification(TComponent* component, TOperation operation)
+{
+    if (operation != opRemove)
+        return;
+    if (component == FFirst)
+        FFirst = nullptr;
+    if (component == FMenu)
+        FMenu = nullptr;
+}
+
+bool TBoardImage::CanAutoSize(int& newWidth, int& newHeight) const
+{
+    if (Align() == alNone || Align() == alLeft || Align() == alRight)
+        newWidth = FPicture->Width();
+    if (Align() == alNone || Align() == alTop || Align() == alBottom)
+        newHeight = FPicture->Height();
+    return true;
+}
+
+void TBoardImage::SetBounds(int l, int t, int w, int h)
+{
+    // An empty picture has no size to give, so the proposed size stands.
+    if (FAutoSize && FPicture && FPicture->Width() > 0 && FPicture->Height() > 0)
+        CanAutoSize(w, h);
+    TCustomPanel::SetBounds(l, t, w, h);
+}
+
+void TBoardImage::UpdateFromPicture()
+{
+    if (FAutoSize && FPicture->Width() > 0 && FPicture->Height() > 0)
+        SetBounds(Left(), Top(), FPicture->Width(), FPicture->Height());
+    if (TGraphic* g = FPicture->Graphic()) {
+        g->SetTransparent(FTransparent);
+        // Covering the whole area, the panel need not be erased before painting,
+        // which keeps the photograph from flickering.
+        const bool covers = FStretch || (g->Width() >= Width() && g->Height() >= Height());
+        SetOpaque(!g->Transparent() && covers);
+        if (RequestPaletteRealize() && FDrawing)
+            Invalidate();
+    } else {
+        SetOpaque(false);
+    }
+    FScaledFrom = nullptr;
+    if (!FDrawing)
+        Invalidate();
+}
+
+QRect TBoardImage::PictureRect() const
+{
+    if (FStretch)
+        return QRect(0, 0, Width(), Height());
+    const int pw = FPicture->Width();
+    const int ph = FPicture->Height();
+    if (FCenter)
+        return QRect((Width() - pw) / 2, (Height() - ph) / 2, pw, ph);
+    return QRect(0, 0, pw, ph);
+}
+
+void TBoardImage::CenterOnParent()
+{
+    if (!FDesignPositionSaved) {
+        FDesignLeft = Left();
+        FDesignTop = Top();
+        FDesignPositionSaved = true;
+    }
+    if (FCenterOnForm && Parent()) {
+        // The parent's outer size: for a window, frame and menu bar included.
+        // Integer division truncates toward zero, as the layout expects.
+        SetBounds((Parent()->Width() - Width()) / 2, (Parent()->Height() - Height()) / 2, Width(), Height());
+    }
+}
+
+void TBoardImage::ParentResized()
+{
+    // Centring here as well as in Paint means the first frame already shows the
+    // panel in its place, never at its design position first.
+    if (FDesignPositionSaved || (Parent() && Parent()->Handle() && Parent()->Handle()->isVisible()))
+        CenterOnParent();
+}
+
+const QImage& TBoardImage::ScaledPicture(const QRect& rect)
+{
+    const QImage& source = FPicture->Graphic()->Image();
+    if (FScaledFrom != &source || FScaled.size() != rect.size()) {
+        FScaled = source.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      .convertToFormat(QImage::Format_RGB32);
+        FScaledFrom = &source;
+    }
+    return FScaled;
+}
+
+void TBoardImage::Paint(TCanvas& canvas)
+{
+    CenterOnParent();
+    const bool wasDrawing = FDrawing;
+    FDrawing = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{FDrawing, wasDrawing};
+    if (!FPicture->Graphic())
+        return;
+    const QRect rect = PictureRect();
+    if (FStretch)
+        canvas.Draw(rect.left(), rect.top(), ScaledPicture(rect));
+    else
+        canvas.Draw(rect.left(), rect.top(), FPicture->Graphic()->Image());
+}
+
+void TBoardImage::WndProc(TMessage& message)
+{
+    if (message.Msg == WM_STARTWALK) {
+        // The walk: the first circle as if the pointer came over it, was
+        // clicked and left: its popup ends up open and pinned.
+        if (!FFirst)
+            return;
+        FFirst->MouseEnter(message.WParam);
+        FFirst->Click();
+        if (FFirst)
+            FFirst->MouseLeave(message.WParam);
+        return;
+    }
+    TCustomPanel::WndProc(message);
+}

@@ -1,0 +1,153 @@
+// TBoardHighlight: building, showing and closing the spot's popup.
+#include "BoardHighlight.h"
+
+#include "BoardImage.h"
+#include "PopupForm.h"
+#include "RadioPanel.h"
+#include "kit/Button.h"
+#include "kit/Memo.h"
+#include "kit/Screen.h"
+#include "kit/StatusBar.h"
+
+#include <algorithm>
+
+namespace {
+TButton* MakeButton(TPopupForm* popup, const QString& name, const QString& caption, int left, int top, TAnchors anchors,
+                    TNotifyEvent onClick)
+{
+    auto* b = new TButton(popup);
+    b->SetName(name);
+    b->SetParent(popup);
+    b->SetBounds(left, top, 58, 25);
+    b->SetCaption(caption);
+    b->SetAnchors(anchors);
+    b->OnClick = std::move(onClick);
+    return b;
+}
+
+// Keeps [pos, pos + size) on a screen of `screen` pixels: a negative position
+// goes to 0, one running past the end is pulled back.
+int KeepOnScreen(int pos, int size, int screen)
+{
+    if (pos < 0)
+        return 0;
+    if (pos + size > screen)
+        return screen - size;
+    return pos;
+}
+} // namespace
+
+void TBoardHighlight::ShowPopup()
+{
+    if (FPopup) {
+        if (!FPopup->Visible())
+            FPinned = false;
+        FPopup->Show();
+        return;
+    }
+    // The group popup is found through the linked set, never by a window's
+    // caption, so an unrelated window cannot leave this circle without one.
+    if (GroupPopupOwner())
+        return;
+
+    auto* popup = new TPopupForm(this);
+    FPopup = popup;
+    popup->SetHighlight(this);
+    popup->SetAutoScroll(false);
+    popup->SetBorderStyle(bsSizeToolWin);
+    popup->SetFormStyle(fsStayOnTop);
+    FPinned = false;
+
+    int mh = 58;
+    int L0 = 0;
+    int T0 = 0;
+    TRadioPanel* panel = FRadioPanel;
+    if (panel) {
+        mh = panel->MemoHeight();
+        popup->OnActivate = panel->OnActivate;
+        popup->OnDeactivate = panel->OnDeactivate;
+        L0 = panel->Left();
+        T0 = panel->Top();
+        panel->SetBounds(0, 0, panel->Width(), panel->Height());
+        panel->SetVisible(true);
+        popup->SetClientSize(panel->Width(), panel->Height() + mh + 51);
+        panel->SetParent(popup);
+        panel->SetDocked();
+    } else {
+        popup->SetBounds(popup->Left(), popup->Top(), 194, 141);
+    }
+
+    popup->SetCaption(FPopupCaption);
+    const int outerW = std::max(194, popup->Width());
+    const int outerH = std::max(122, popup->Height());
+    popup->SetBounds(popup->Left(), popup->Top(), outerW, outerH);
+    popup->SetMinimumSize(outerW, outerH);
+    popup->SetTag(int(FHighlightType));
+    popup->SetPosition(poDesigned);
+
+    int left = 0;
+    int top = 0;
+    if (TWinControl* p = Parent()) {
+        if (panel && BoardParent()) {
+            left = p->Left() - BoardParent()->DesignLeft() + L0;
+            top = p->Top() - BoardParent()->DesignTop() + T0;
+        } else if (panel) {
+            left = p->Left();
+            top = p->Top();
+        } else {
+            left = p->Left();
+            top = p->Top() + p->Height() + 38;
+        }
+    }
+    popup->SetBounds(left, top, popup->Width(), popup->Height());
+
+    popup->OnClose = [this](TObject* sender, TCloseAction& action) { PopupClosed(sender, action); };
+    const int CW = popup->ClientWidth();
+    const int CH = popup->ClientHeight();
+    auto* status = new TStatusBar(popup);
+    status->SetName(QStringLiteral("PopupStatus"));
+    status->SetParent(popup);
+    status->SetBounds(0, CH - 19, CW, 19);
+    status->SetAnchors(akLeft | akRight | akBottom);
+    popup->PopupStatus = status;
+    MakeButton(popup, QStringLiteral("PreviousButton"), QStringLiteral("Previous"), 6, CH - 44, akLeft | akBottom,
+               [this](TObject* s) { PreviousClick(s); });
+    MakeButton(popup, QStringLiteral("NextButton"), QStringLiteral("Next"), (CW - 58) / 2, CH - 44, akBottom,
+               [this](TObject* s) { NextClick(s); });
+    TButton* done = MakeButton(popup, QStringLiteral("DoneButton"), QStringLiteral("Done"), CW - 64, CH - 44,
+                               akRight | akBottom, [this](TObject* s) { DoneClick(s); });
+    auto* memo = new TMemo(popup);
+    memo->SetName(QStringLiteral("StatusMemo"));
+    memo->SetParent(popup);
+    memo->SetBounds(6, done->Top() - 6 - mh, CW - 12, mh);
+    memo->SetReadOnly(true);
+    memo->SetAnchors(akAll);
+    if (panel)
+        memo->SetLines(panel->Lines());
+
+    popup->SetBounds(KeepOnScreen(popup->Left(), popup->Width(), Screen::Width()),
+                     KeepOnScreen(popup->Top(), popup->Height(), Screen::Height()), popup->Width(), popup->Height());
+
+    popup->Show();
+    if (panel)
+        popup->SetActiveControl(panel);
+    else
+        popup->SetActiveControl(done);
+}
+
+void TBoardHighlight::PopupClosed(TObject*, TCloseAction&)
+{
+    CheckMenuItem(false);
+    if (FPopup)
+        FPopup->SetCloseOnLeave(false);
+    ClearEntered();
+    if (BoardParent())
+        for (TBoardHighlight* c : LinkedCircles())
+            c->ClearEntered();
+}
+
+void TBoardHighlight::DoneClick(TObject*)
+{
+    if (FPopup)
+        FPopup->Close();
+}

@@ -1,0 +1,26 @@
+// The small window that explains one spot: it takes in the circle's information
+// panel and adds a text box, Previous, Next and Done buttons and a status bar.
+// Built by TBoardHighlight::ShowPopup; closing only hides it.
+#pragma once
+
+#include "kit/Form.h"
+
+class TBoardHighlight;
+class TStatusBar;
+
+class TPopupForm : public TForm {
+public:
+    explicit TPopupForm(TComponent* AOwner);
+
+    TStatusBar* PopupStatus = nullptr;
+    TBoardHighlight* Highlight() const { return FHighlight; }
+    void SetHighlight(TBoardHighlight* h) { FHighlight = h; }
+    bool CloseOnLeave() const { return FCloseOnLeave; }
+    void SetCloseOnLeave(bool v) { FCloseOnLeave = v; }
+
+    void WndProc(TMessage& message) override;
+
+private:
+    TBoardHighlight* FHighlight = nullptr;
+    bool FCloseOnLeave = false;
+};
