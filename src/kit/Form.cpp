@@ -31,11 +31,26 @@ TForm::~TForm()
 
 QWidget* TForm::ClientWidget() const { return FClient; }
 
+namespace {
+// The window manager tells a window's frame only once it is shown; until then
+// the frame last seen on a shown window is the best guess, so that a window
+// placed before it is shown (a popup kept on screen) counts its frame in.
+QSize lastSeenFrame(0, 0);
+} // namespace
+
+QSize TForm::FrameSize() const
+{
+    if (!FWindow->isVisible())
+        return lastSeenFrame;
+    const QSize frame = FWindow->frameGeometry().size() - FWindow->geometry().size();
+    if (frame.width() > 0 || frame.height() > 0)
+        lastSeenFrame = frame;
+    return frame;
+}
+
 QSize TForm::NonClientSize() const
 {
-    QSize frame(0, 0);
-    if (FWindow->isVisible())
-        frame = FWindow->frameGeometry().size() - FWindow->geometry().size();
+    const QSize frame = FrameSize();
     int menuHeight = 0;
     if (FMenu && FWindow->menuWidget()) {
         QWidget* bar = FWindow->menuWidget();
@@ -47,17 +62,37 @@ QSize TForm::NonClientSize() const
 int TForm::ClientWidth() const { return Width() - NonClientSize().width(); }
 int TForm::ClientHeight() const { return Height() - NonClientSize().height(); }
 
-void TForm::SetClientWidth(int w) { SetClientSize(w, ClientHeight()); }
-void TForm::SetClientHeight(int h) { SetClientSize(ClientWidth(), h); }
+void TForm::SetClientWidth(int w)
+{
+    const bool heightSet = FClientHeightSet;
+    SetClientSize(w, ClientHeight());
+    FClientHeightSet = heightSet;
+}
+
+void TForm::SetClientHeight(int h)
+{
+    const bool widthSet = FClientWidthSet;
+    SetClientSize(ClientWidth(), h);
+    FClientWidthSet = widthSet;
+}
 
 void TForm::SetClientSize(int w, int h)
 {
     const QSize nc = NonClientSize();
     SetBounds(Left(), Top(), w + nc.width(), h + nc.height());
+    FClientWidthSet = true;
+    FClientHeightSet = true;
 }
 
 void TForm::SetBounds(int l, int t, int w, int h)
 {
+    // The window never gets smaller than its minimum size, so neither does its model.
+    w = std::max(w, FMinWidth);
+    h = std::max(h, FMinHeight);
+    if (w != Width())
+        FClientWidthSet = false;
+    if (h != Height())
+        FClientHeightSet = false;
     TWinControl::SetBounds(l, t, w, h);
 }
 
@@ -66,7 +101,7 @@ void TForm::BoundsChanged()
     if (!FWindow)
         return;
     if (!FSyncing) {
-        const QSize frame = FWindow->isVisible() ? FWindow->frameGeometry().size() - FWindow->geometry().size() : QSize(0, 0);
+        const QSize frame = FrameSize();
         FSyncing = true;
         FWindow->move(Left(), Top());
         FWindow->resize(std::max(1, Width() - frame.width()), std::max(1, Height() - frame.height()));
@@ -122,9 +157,16 @@ void TForm::ApplyWindowFlags()
 
 void TForm::SetMinimumSize(int w, int h)
 {
+    FMinWidth = w;
+    FMinHeight = h;
+    ApplyMinimumSize();
+}
+
+void TForm::ApplyMinimumSize()
+{
     // Qt's minimum size leaves out the frame but includes the menu bar.
-    const QSize frame = FWindow->isVisible() ? FWindow->frameGeometry().size() - FWindow->geometry().size() : QSize(0, 0);
-    FWindow->setMinimumSize(std::max(0, w - frame.width()), std::max(0, h - frame.height()));
+    const QSize frame = FrameSize();
+    FWindow->setMinimumSize(std::max(0, FMinWidth - frame.width()), std::max(0, FMinHeight - frame.height()));
 }
 
 void TForm::SetMenu(TMainMenu* menu)
@@ -147,11 +189,23 @@ void TForm::VisibleChanged()
         return;
     if (!FShownOnce)
         PlaceOnFirstShow();
+    const QRect wanted = BoundsRect();
+    const QSize wantedClient(ClientWidth(), ClientHeight());
     if (FWindowState == wsMaximized)
         FWindow->showMaximized();
     else
         FWindow->show();
+    const bool first = !FShownOnce;
     FShownOnce = true;
+    if (first && FWindowState != wsMaximized) {
+        // The frame is known only now: keep the sizes the form was given, outer
+        // or client side by side, and its outer position.
+        ApplyMinimumSize();
+        const QSize nc = NonClientSize();
+        const int w = FClientWidthSet ? wantedClient.width() + nc.width() : wanted.width();
+        const int h = FClientHeightSet ? wantedClient.height() + nc.height() : wanted.height();
+        SetBounds(wanted.x(), wanted.y(), w, h);
+    }
 }
 
 void TForm::PlaceOnFirstShow()

@@ -61,6 +61,8 @@ public:
 
     // The outer size less the client size: frame, caption and menu bar.
     QSize NonClientSize() const;
+    // The window frame alone (caption and borders).
+    QSize FrameSize() const;
 
     // Called by the window.
     void WindowActivated(bool active);
@@ -76,6 +78,7 @@ protected:
 private:
     void ApplyWindowFlags();
     void PlaceOnFirstShow();
+    void ApplyMinimumSize();
 
     TFormWindow* FWindow = nullptr;
     THostWidget* FClient = nullptr;
@@ -86,6 +89,10 @@ private:
     TPosition FPosition = poDesigned;
     bool FShownOnce = false;
     bool FSyncing = false;
+    int FMinWidth = 0, FMinHeight = 0; // outer size
+    // Whether each side was last given as a client size: until the window is
+    // first shown its frame is unknown, and showing keeps what was asked for.
+    bool FClientWidthSet = false, FClientHeightSet = false;
 };
 
 class TFormWindow : public QMainWindow {

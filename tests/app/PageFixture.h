@@ -1,0 +1,58 @@
+// A started board page: the application object, the program's look, and the
+// main window with its page loaded and shown on the offscreen platform.
+#pragma once
+
+#include "app/MainForm.h"
+#include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/PopupForm.h"
+#include "kit/Application.h"
+#include "kit/ExceptionGuard.h"
+#include "kit/Fonts.h"
+#include "kit/Screen.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+class PageFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallFontSubstitutions();
+        QApplication::setFont(PageFont());
+        oldReport = SetExceptionReport([this](const QString& m) { reports << m; });
+        app = std::make_unique<TApplication>();
+        form = new TMainForm(app.get());
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        SetExceptionReport(oldReport);
+        Screen::SetCursorPos(std::nullopt);
+        Screen::SetSize(std::nullopt);
+    }
+
+    void ShowMainForm()
+    {
+        form->Show();
+        QVERIFY_OR_FAIL(QTest::qWaitForWindowExposed(form->Handle()));
+    }
+
+    // Opens a circle's popup pinned, as its menu item does.
+    TPopupForm* OpenPinned(TBoardHighlight* circle)
+    {
+        circle->MenuItemClick(circle);
+        QApplication::processEvents();
+        return circle->Popup();
+    }
+
+    static void QVERIFY_OR_FAIL(bool ok) { ASSERT_TRUE(ok); }
+
+    std::unique_ptr<TApplication> app;
+    TMainForm* form = nullptr;
+    QStringList reports;
+    ExceptionReport oldReport;
+};
