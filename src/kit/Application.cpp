@@ -3,6 +3,7 @@
 #include "ExceptionGuard.h"
 #include "Form.h"
 #include "Screen.h"
+#include "Trace.h"
 #include "WinControl.h"
 
 #include <QAbstractEventDispatcher>
@@ -58,6 +59,9 @@ void TApplication::AboutToBlock()
 {
     if (!FMainFormPainted || FInStep || FTerminated)
         return;
+    // The loop ran dry after the main form's first paint pass: the window,
+    // with every child, is on screen.
+    TraceMark(QStringLiteral("first-paint"));
     Guarded([this] {
         if (!IdleStep())
             QTimer::singleShot(0, &FHook, [] {}); // OnIdle asked to be called again
@@ -80,6 +84,8 @@ namespace {
 // The control that holds the mouse while a button is down on it.
 TControl* CaptureControl()
 {
+    if (TGraphicControl* g = TWinControl::WindowlessCapture())
+        return g;
     TWinControl* wc = TWinControl::FromWidget(QWidget::mouseGrabber());
     if (!wc)
         return nullptr;

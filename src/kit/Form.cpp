@@ -4,6 +4,7 @@
 #include "Button.h"
 #include "ExceptionGuard.h"
 #include "Menus.h"
+#include "Trace.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -206,6 +207,7 @@ void TForm::VisibleChanged()
         const int h = FClientHeightSet ? wantedClient.height() + nc.height() : wanted.height();
         SetBounds(wanted.x(), wanted.y(), w, h);
     }
+    TraceMark(QStringLiteral("shown:") + Caption());
 }
 
 void TForm::PlaceOnFirstShow()

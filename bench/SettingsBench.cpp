@@ -1,0 +1,108 @@
+// Times the guide's own operations inside one run of the real page: the popups
+// (first build and re-show) and the ring shading of the whole page, and reads
+// the resident memory after every popup has been opened once. Prints one
+// "name value" line per figure; bench/run.sh runs it repeatedly.
+#include "app/MainForm.h"
+#include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/PopupForm.h"
+#include "kit/Application.h"
+#include "kit/Fonts.h"
+#include "kit/Screen.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWindow>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void WaitShown(TForm* form)
+{
+    while (!form->Handle()->windowHandle() || !form->Handle()->windowHandle()->isExposed())
+        QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+long ResidentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Mouse-enter to the popup on screen, with the pointer then leaving to empty
+// space so the popup closes again.
+double Hover(TBoardHighlight* circle)
+{
+    const auto t0 = Clock::now();
+    circle->Perform(CM_MOUSEENTER);
+    TBoardHighlight* owner = circle->Popup() ? circle : nullptr;
+    if (owner)
+        WaitShown(owner->Popup());
+    const double ms = MillisecondsSince(t0);
+    Screen::SetCursorPos(QPoint(-10000, -10000));
+    circle->Perform(CM_MOUSELEAVE);
+    QApplication::processEvents();
+    return ms;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication qtApp(argc, argv);
+    Q_INIT_RESOURCE(assets);
+    InstallFontSubstitutions();
+    QApplication::setFont(PageFont());
+    TApplication application;
+    auto* form = new TMainForm(&application);
+    application.OnIdle = nullptr; // the help window stays out of the way
+    form->Show();
+    WaitShown(form);
+    QApplication::processEvents();
+    std::printf("rss-after-start-kib %ld\n", ResidentKiB());
+
+    std::printf("hover-first-power-ms %.3f\n", Hover(form->PowerHighlight));
+    std::printf("hover-reshow-power-ms %.3f\n", Hover(form->PowerHighlight));
+    std::printf("hover-first-range-ms %.3f\n", Hover(form->RSettingsHighlight));
+    std::printf("hover-reshow-range-ms %.3f\n", Hover(form->RSettingsHighlight));
+
+    // Every popup once, then the memory the guide holds with all of them built.
+    for (int i = 0; i < form->BoardImage1->ControlCount(); ++i)
+        if (auto* c = dynamic_cast<TBoardHighlight*>(form->BoardImage1->Controls(i)))
+            Hover(c);
+    std::printf("rss-all-popups-kib %ld\n", ResidentKiB());
+
+    // The whole page's shading: fourteen circles, three looks each, on the
+    // pixels each circle found beneath it.
+    for (int run = 0; run < 20; ++run) {
+        std::vector<QImage> images;
+        std::vector<TBoardHighlight*> circles;
+        for (int i = 0; i < form->BoardImage1->ControlCount(); ++i)
+            if (auto* c = dynamic_cast<TBoardHighlight*>(form->BoardImage1->Controls(i)))
+                circles.push_back(c);
+        for (TBoardHighlight* c : circles)
+            for (int look = 0; look < 3; ++look)
+                images.push_back(QImage(c->Width(), c->Height(), QImage::Format_RGB32));
+        const auto t0 = Clock::now();
+        std::size_t k = 0;
+        for (TBoardHighlight* c : circles) {
+            TBoardHighlight::ShadeRing(images[k++], c->NormalStrength(), c->RingColor(), false);
+            TBoardHighlight::ShadeRing(images[k++], c->BrightStrength(), c->RingColor(), true);
+            TBoardHighlight::ShadeRing(images[k++], c->LitStrength(), c->RingColor(), false);
+        }
+        std::printf("shade-page-ms %.3f\n", MillisecondsSince(t0));
+    }
+    std::fflush(stdout);
+    return 0;
+}

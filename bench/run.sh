@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Measures the program side by side with the baseline window in one run, under
+# a real X server (Xvfb with a window manager), and prints one table.
+# Usage: bench/run.sh BUILD_DIR [RUNS]
+set -euo pipefail
+build=$1
+runs=${2:-10}
+settings=$build/src/app/Settings
+baseline=$build/bench/baseline
+driver=$build/bench/settings_bench
+raw=$(mktemp)
+
+display=:91
+Xvfb $display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $wm $xvfb 2>/dev/null || true; rm -f $raw' EXIT
+sleep 0.5
+DISPLAY=$display openbox >/dev/null 2>&1 &
+wm=$!
+sleep 0.5
+export DISPLAY=$display
+DISPLAY=$display xdotool mousemove 5 790
+
+# Milliseconds from launch to a trace marker; the program quits at the marker.
+time_to() { # name marker program
+  local start now
+  start=$(date +%s%N)
+  now=$(SETTINGS_TRACE="$2" timeout 60 "$3" 2>&1 >/dev/null | awk -v m="$2" '$1 == "trace" && index($0, "trace " m " ") == 1 {print $NF}')
+  echo "$1 $(( (now - start) / 1000 )).$(( (now - start) % 1000 / 100 ))" | awk '{printf "%s %.3f\n", $1, $2 / 1000}' >> "$raw"
+}
+
+# Resident memory and CPU of a running program: after 2 s, then over 10 s still.
+steady_state() { # label program
+  "$2" >/dev/null 2>&1 &
+  local pid=$!
+  sleep 2
+  echo "$1-rss-kib $(awk '/VmRSS/ {print $2}' /proc/$pid/status)" >> "$raw"
+  local c0 c1
+  c0=$(cat /proc/$pid/task/*/schedstat | awk '{s += $1} END {print s}')
+  sleep 10
+  c1=$(cat /proc/$pid/task/*/schedstat | awk '{s += $1} END {print s}')
+  echo "$1-idle-cpu-percent $(awk -v d=$((c1 - c0)) 'BEGIN {printf "%.4f", d / 1e7 / 10}')" >> "$raw"
+  kill $pid
+  wait $pid 2>/dev/null || true
+}
+
+for i in $(seq "$runs"); do
+  time_to settings-first-paint-ms first-paint "$settings"
+  time_to baseline-first-paint-ms first-paint "$baseline"
+  time_to settings-help-shown-ms "shown:Instructions for Settings utility" "$settings"
+  "$driver" >> "$raw" 2>/dev/null
+  steady_state settings "$settings"
+  steady_state baseline "$baseline"
+done
+
+# Instructions to the first complete paint: repeatable whatever the machine does.
+for prog in settings baseline; do
+  bin=$settings; [ $prog = baseline ] && bin=$baseline
+  ir=$(SETTINGS_TRACE=first-paint valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin" 2>&1 | awk '/Collected/ {print $NF}')
+  echo "$prog-instructions-first-paint $ir" >> "$raw"
+done
+
+python3 - "$raw" <<'PY'
+import statistics, sys, collections
+v = collections.defaultdict(list)
+for line in open(sys.argv[1]):
+    parts = line.split()
+    if len(parts) == 2:
+        try: v[parts[0]].append(float(parts[1]))
+        except ValueError: pass
+def row(name, key, base=None, unit=""):
+    xs = v.get(key)
+    if not xs: print(f"| {name} | (no data) | | | |"); return
+    med = statistics.median(xs)
+    ratio = ""
+    if base and v.get(base):
+        ratio = f"{med / statistics.median(v[base]):.2f} x baseline"
+    print(f"| {name} | {med:.3f}{unit} | {min(xs):.3f} | {max(xs):.3f} | {len(xs)} | {ratio} |")
+print("| figure | median | min | max | runs | ratio |")
+print("|---|---|---|---|---|---|")
+row("start-up to first complete paint, program (ms)", "settings-first-paint-ms", "baseline-first-paint-ms")
+row("start-up to first complete paint, baseline (ms)", "baseline-first-paint-ms")
+row("start-up to help window shown (ms)", "settings-help-shown-ms")
+row("hover, power popup, first build (ms)", "hover-first-power-ms")
+row("hover, power popup, re-show (ms)", "hover-reshow-power-ms")
+row("hover, range popup, first build (ms)", "hover-first-range-ms")
+row("hover, range popup, re-show (ms)", "hover-reshow-range-ms")
+row("ShadeRing, whole page: 14 circles x 3 looks (ms)", "shade-page-ms")
+row("resident memory after start, program (KiB)", "settings-rss-kib", "baseline-rss-kib")
+row("resident memory after start, baseline (KiB)", "baseline-rss-kib")
+row("resident memory, every popup opened once (KiB)", "rss-all-popups-kib", "baseline-rss-kib")
+row("CPU over 10 s idle, program (% of a core)", "settings-idle-cpu-percent")
+row("CPU over 10 s idle, baseline (% of a core)", "baseline-idle-cpu-percent")
+row("instructions to first complete paint, program", "settings-instructions-first-paint", "baseline-instructions-first-paint")
+row("instructions to first complete paint, baseline", "baseline-instructions-first-paint")
+PY
