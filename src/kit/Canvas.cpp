@@ -1,5 +1,30 @@
 #include "Canvas.h"
 
+#include <QPainterPath>
+#include <algorithm>
+
+namespace {
+// Qt's aliased drawEllipse and stroked rounded rectangles come out lopsided (a
+// row short, corners uneven), so curved figures are filled as paths instead:
+// the whole figure in the pen colour, then the figure one pixel smaller in the
+// brush colour.
+void FillFigure(QPainter& painter, const TPen& pen, const TBrush& brush, const QPainterPath& outer,
+                const QPainterPath& inner)
+{
+    if (pen.Style == psClear) {
+        if (brush.Style != bsClear)
+            painter.fillPath(outer, ToQColor(brush.Color));
+        return;
+    }
+    if (brush.Style == bsClear) {
+        painter.fillPath(outer.subtracted(inner), ToQColor(pen.Color));
+        return;
+    }
+    painter.fillPath(outer, ToQColor(pen.Color));
+    painter.fillPath(inner, ToQColor(brush.Color));
+}
+} // namespace
+
 TCanvas::TCanvas(QPainter& painter, const QImage* surface, QPoint origin)
     : FPainter(painter), FSurface(surface), FOrigin(origin)
 {
@@ -50,24 +75,23 @@ void TCanvas::RoundRect(int l, int t, int r, int b, int w, int h)
 {
     if (r <= l || b <= t)
         return;
-    ApplyPen();
-    ApplyBrush();
-    if (Pen.Style == psClear)
-        FPainter.drawRoundedRect(QRectF(l, t, r - l, b - t), w / 2.0, h / 2.0);
-    else
-        FPainter.drawRoundedRect(QRect(l, t, r - l - 1, b - t - 1), w / 2.0, h / 2.0);
+    QPainterPath outer, inner;
+    outer.addRoundedRect(QRectF(l, t, r - l, b - t), w / 2.0, h / 2.0);
+    if (r - l > 2 && b - t > 2)
+        inner.addRoundedRect(QRectF(l + 1, t + 1, r - l - 2, b - t - 2), std::max(0.0, w / 2.0 - 1),
+                             std::max(0.0, h / 2.0 - 1));
+    FillFigure(FPainter, Pen, Brush, outer, inner);
 }
 
 void TCanvas::Ellipse(int l, int t, int r, int b)
 {
     if (r <= l || b <= t)
         return;
-    ApplyPen();
-    ApplyBrush();
-    if (Pen.Style == psClear)
-        FPainter.drawEllipse(QRectF(l, t, r - l, b - t));
-    else
-        FPainter.drawEllipse(QRect(l, t, r - l - 1, b - t - 1));
+    QPainterPath outer, inner;
+    outer.addEllipse(QRectF(l, t, r - l, b - t));
+    if (r - l > 2 && b - t > 2)
+        inner.addEllipse(QRectF(l + 1, t + 1, r - l - 2, b - t - 2));
+    FillFigure(FPainter, Pen, Brush, outer, inner);
 }
 
 void TCanvas::Draw(int x, int y, const QImage& image)

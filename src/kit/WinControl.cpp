@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Canvas.h"
 #include "ExceptionGuard.h"
+#include "Form.h"
 
 #include <QHash>
 #include <QMouseEvent>
@@ -15,7 +16,12 @@ QHash<const QWidget*, TWinControl*>& Registry()
     static QHash<const QWidget*, TWinControl*> registry;
     return registry;
 }
+
+// Qt does not report the implicit grab of a press, so we keep our own.
+TGraphicControl* windowlessCapture = nullptr;
 } // namespace
+
+TGraphicControl* TWinControl::WindowlessCapture() { return windowlessCapture; }
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
@@ -95,6 +101,8 @@ void TWinControl::ForgetControl(const TControl* c)
 {
     if (FCaptureChild == c)
         FCaptureChild = nullptr;
+    if (windowlessCapture == c)
+        windowlessCapture = nullptr;
 }
 
 void TWinControl::SetColor(TColor c)
@@ -258,6 +266,7 @@ void TWinControl::HostMousePress(QPoint p)
 {
     if (TGraphicControl* g = ControlAtPos(p, false)) {
         FCaptureChild = g;
+        windowlessCapture = g;
         g->MouseDown(p - g->BoundsRect().topLeft());
         return;
     }
@@ -268,6 +277,7 @@ void TWinControl::HostMouseRelease(QPoint p)
 {
     if (TGraphicControl* g = FCaptureChild) {
         FCaptureChild = nullptr;
+        windowlessCapture = nullptr;
         const QPoint local = p - g->BoundsRect().topLeft();
         const bool inside = g->BoundsRect().contains(p);
         g->MouseUp(local);
@@ -289,6 +299,9 @@ THostWidget::THostWidget(TWinControl* control, QWidget* parent) : QWidget(parent
 void THostWidget::paintEvent(QPaintEvent* event)
 {
     Guarded([&] { FControl->PaintHost(event); });
+    // The main form's first paint opens the way for the idle step.
+    if (Application && Application->MainForm() && FControl == Application->MainForm())
+        Application->MainFormPainted();
 }
 
 void THostWidget::mousePressEvent(QMouseEvent* event)

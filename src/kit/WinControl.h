@@ -60,6 +60,8 @@ public:
     void ClientResized(int w, int h);
     // The windowless child holding the mouse since a press on it, if any.
     TGraphicControl* MouseCaptureChild() const { return FCaptureChild; }
+    // The windowless child anywhere in the program that holds the mouse, if any.
+    static TGraphicControl* WindowlessCapture();
     void ForgetControl(const TControl* c);
 
 protected:

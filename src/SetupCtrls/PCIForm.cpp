@@ -1,0 +1,3 @@
+#include "PCIForm.h"
+
+TPCIForm::TPCIForm(TComponent* AOwner) : TForm(AOwner) {}

@@ -1,0 +1,251 @@
+// Forms: outer size against client size, closing, window flags, dialog keys and
+// activation.
+#include "KitTestSupport.h"
+
+#include "kit/Button.h"
+#include "kit/Menus.h"
+
+#include <QMainWindow>
+#include <QMenuBar>
+
+namespace {
+
+class FormTest : public ApplicationTest {
+protected:
+    void TearDown() override
+    {
+        delete second;
+        second = nullptr;
+        delete form;
+        form = nullptr;
+        ApplicationTest::TearDown();
+    }
+
+    TMainMenu* AddMenu(TForm* f)
+    {
+        auto* menu = new TMainMenu(f);
+        auto* file = new TMenuItem(f);
+        file->SetCaption("&File");
+        menu->Items()->Add(file);
+        f->SetMenu(menu);
+        return menu;
+    }
+
+    // What the window system puts around the window (no menu bar).
+    static QSize FrameOf(TForm* f)
+    {
+        return f->Handle()->frameGeometry().size() - f->Handle()->geometry().size();
+    }
+
+    QStringList journal;
+    Logging<TForm>* form = new Logging<TForm>(nullptr, "Form", &journal);
+    Logging<TForm>* second = nullptr;
+};
+
+TEST_F(FormTest, ClientAreaIsTheOuterSizeLessFrameAndMenuBar)
+{
+    TMainMenu* menu = AddMenu(form);
+    form->SetBounds(40, 50, 400, 300);
+    const int barHeight = menu->Bar()->sizeHint().height();
+    ASSERT_GT(barHeight, 0);
+    // Before showing, the frame is not known yet, but the menu bar is.
+    second = new Logging<TForm>(nullptr, "NoMenu", &journal);
+    second->SetBounds(40, 50, 400, 300);
+    EXPECT_EQ(form->ClientWidth(), second->ClientWidth());
+    EXPECT_EQ(form->ClientHeight(), second->ClientHeight() - barHeight);
+
+    ShowAndWait(form);
+    const QSize frame = FrameOf(form);
+    EXPECT_EQ(form->Width(), 400);
+    EXPECT_EQ(form->Height(), 300);
+    EXPECT_EQ(form->ClientWidth(), 400 - frame.width());
+    EXPECT_EQ(form->ClientHeight(), 300 - frame.height() - menu->Bar()->height());
+    // The client area the program computes is the one the children really get.
+    EXPECT_EQ(form->ClientWidget()->size(), QSize(form->ClientWidth(), form->ClientHeight()));
+}
+
+TEST_F(FormTest, SetClientSizeGivesExactlyThatClientArea)
+{
+    struct Case {
+        bool menu;
+        bool shown;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "menu " << k.menu << " shown " << k.shown);
+        delete form;
+        form = new Logging<TForm>(nullptr, "Form", &journal);
+        form->SetBounds(40, 50, 200, 150);
+        if (k.menu)
+            AddMenu(form);
+        if (k.shown)
+            ShowAndWait(form);
+
+        form->SetClientSize(321, 207);
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(form->ClientWidth(), 321);
+        EXPECT_EQ(form->ClientHeight(), 207);
+        if (!k.shown)
+            ShowAndWait(form);
+        EXPECT_EQ(form->ClientWidget()->size(), QSize(321, 207));
+        EXPECT_EQ(form->ClientWidth(), 321);
+        EXPECT_EQ(form->ClientHeight(), 207);
+    }
+}
+
+TEST_F(FormTest, ClosingAnotherFormRunsOnCloseAndHidesIt)
+{
+    app->SetMainForm(form);
+    second = new Logging<TForm>(nullptr, "Second", &journal);
+    ShowAndWait(form);
+    ShowAndWait(second);
+    QList<TCloseAction> seen;
+    TCloseAction answer = caHide;
+    second->OnClose = [&](TObject* sender, TCloseAction& action) {
+        EXPECT_EQ(sender, second);
+        seen << action;
+        action = answer;
+    };
+
+    answer = caNone; // refused: stays
+    second->Close();
+    EXPECT_TRUE(second->Handle()->isVisible());
+
+    answer = caHide;
+    second->Handle()->close(); // the caption button
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, QList<TCloseAction>({caHide, caHide}));
+    EXPECT_FALSE(second->Visible());
+    EXPECT_FALSE(second->Handle()->isVisible());
+    EXPECT_FALSE(app->Terminated());
+    EXPECT_TRUE(form->Handle()->isVisible());
+
+    ShowAndWait(second); // and it can come back
+    EXPECT_TRUE(second->Visible());
+}
+
+TEST_F(FormTest, ClosingTheMainFormTerminatesTheApplication)
+{
+    struct Case {
+        const char* how;
+        std::function<void(TForm*)> close;
+    } cases[] = {
+        {"Close", [](TForm* f) { f->Close(); }},
+        {"caption button", [](TForm* f) { f->Handle()->close(); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.how);
+        TearDown();
+        SetUp();
+        form = new Logging<TForm>(nullptr, "Form", &journal);
+        app->SetMainForm(form);
+        ShowAndWait(form);
+        int closes = 0;
+        form->OnClose = [&](TObject*, TCloseAction&) { ++closes; };
+
+        k.close(form);
+
+        EXPECT_EQ(closes, 1);
+        EXPECT_TRUE(app->Terminated());
+    }
+}
+
+TEST_F(FormTest, StayOnTopAndToolWindowSetTheWindowFlags)
+{
+    for (bool shownFirst : {false, true}) {
+        SCOPED_TRACE(shownFirst);
+        delete form;
+        form = new Logging<TForm>(nullptr, "Form", &journal);
+        if (shownFirst)
+            ShowAndWait(form);
+        QWidget* w = form->Handle();
+
+        form->SetFormStyle(fsStayOnTop);
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_NE(w->windowType(), Qt::Tool);
+        form->SetBorderStyle(bsSizeToolWin);
+        EXPECT_EQ(w->windowType(), Qt::Tool);
+        EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        form->SetFormStyle(fsNormal);
+        EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(w->windowType(), Qt::Tool);
+        // Changing flags must not hide a shown window.
+        EXPECT_EQ(w->isVisible(), shownFirst);
+    }
+}
+
+TEST_F(FormTest, DefaultButtonAnswersEnterAndCancelButtonEscape)
+{
+    auto* ok = new TButton(form);
+    ok->SetParent(form);
+    ok->SetDefault(true);
+    auto* cancel = new TButton(form);
+    cancel->SetParent(form);
+    cancel->SetCancel(true);
+    cancel->SetLeft(100);
+    auto* other = new TButton(form);
+    other->SetParent(form);
+    other->SetLeft(200);
+    QStringList clicks;
+    ok->OnClick = [&](TObject*) { clicks << "ok"; };
+    cancel->OnClick = [&](TObject*) { clicks << "cancel"; };
+    other->OnClick = [&](TObject*) { clicks << "other"; };
+    ShowAndWait(form);
+
+    QTest::keyClick(form->Handle(), Qt::Key_Return);
+    QTest::keyClick(form->Handle(), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(form->Handle(), Qt::Key_Escape);
+    EXPECT_EQ(clicks, QStringList({"ok", "ok", "cancel"}));
+
+    // From a focused button that is neither, the keys still reach the window.
+    clicks.clear();
+    other->SetFocus();
+    QTest::keyClick(other->Handle(), Qt::Key_Return);
+    QTest::keyClick(other->Handle(), Qt::Key_Escape);
+    EXPECT_EQ(clicks, QStringList({"ok", "cancel"}));
+
+    // A disabled default button does not answer.
+    clicks.clear();
+    ok->SetEnabled(false);
+    QTest::keyClick(form->Handle(), Qt::Key_Return);
+    EXPECT_EQ(clicks, QStringList());
+}
+
+TEST_F(FormTest, ActivationSendsWmActivateAndRaisesOnActivate)
+{
+    second = new Logging<TForm>(nullptr, "Second", &journal);
+    second->SetBounds(400, 100, 200, 150);
+    QStringList events;
+    for (TForm* f : {static_cast<TForm*>(form), static_cast<TForm*>(second)}) {
+        f->OnActivate = [&events, f](TObject* sender) {
+            EXPECT_EQ(sender, f);
+            events << "OnActivate " + f->Name();
+        };
+        f->OnDeactivate = [&events, f](TObject*) { events << "OnDeactivate " + f->Name(); };
+    }
+
+    ShowAndWait(form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Handle()));
+    EXPECT_TRUE(form->Active());
+    EXPECT_TRUE(journal.contains("activate Form 1 0"));
+    EXPECT_TRUE(events.contains("OnActivate Form"));
+
+    journal.clear();
+    events.clear();
+    ShowAndWait(second);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second->Handle()));
+    // Qt tells the new window before the old one; only the pairs matter here.
+    journal.sort();
+    events.sort();
+    EXPECT_EQ(journal, QStringList({"activate Form 0 0", "activate Second 1 0"}));
+    EXPECT_EQ(events, QStringList({"OnActivate Second", "OnDeactivate Form"}));
+    // WM_ACTIVATE comes before OnActivate.
+    journal.clear();
+    bool messageFirst = false;
+    form->OnActivate = [&](TObject*) { messageFirst = journal.contains("activate Form 1 0"); };
+    form->BringToFront();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Handle()));
+    EXPECT_TRUE(messageFirst);
+}
+
+} // namespace

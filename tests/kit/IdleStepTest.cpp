@@ -1,0 +1,262 @@
+// The idle step tells controls when the pointer comes over them or leaves them,
+// then runs OnIdle; a resting program must not keep the event loop busy.
+#include "KitTestSupport.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+// A shown form with windowless children A, B, disabled C, and a windowed panel
+// holding a windowless child D.
+class IdleStepTest : public ApplicationTest {
+protected:
+    void SetUp() override
+    {
+        ApplicationTest::SetUp();
+        form = new Logging<TForm>(nullptr, "Form", &journal);
+        form->SetBounds(100, 100, 320, 240);
+        a = new ProbeControl(form, form, "A", QRect(10, 10, 50, 50), clGray, &journal);
+        b = new ProbeControl(form, form, "B", QRect(70, 10, 50, 50), clGray, &journal);
+        c = new ProbeControl(form, form, "C", QRect(130, 10, 50, 50), clGray, &journal);
+        c->SetEnabled(false);
+        panel = new Logging<TCustomPanel>(form, "Panel", &journal);
+        panel->SetBounds(10, 100, 150, 80);
+        panel->SetParent(form);
+        d = new ProbeControl(form, panel, "D", QRect(20, 20, 40, 40), clGray, &journal);
+        ShowAndWait(form);
+        journal.clear();
+    }
+    void TearDown() override
+    {
+        delete form;
+        ApplicationTest::TearDown();
+    }
+
+    // Puts the pointer on a point of the form's client area and runs one step.
+    void StepAt(QPoint client)
+    {
+        Screen::SetCursorPos(form->ClientToScreen(client));
+        app->IdleStep();
+    }
+    QStringList Take()
+    {
+        QStringList taken = journal;
+        journal.clear();
+        return taken;
+    }
+
+    QStringList journal;
+    Logging<TForm>* form = nullptr;
+    Logging<TCustomPanel>* panel = nullptr;
+    ProbeControl *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
+};
+
+TEST_F(IdleStepTest, LeaveGoesToTheOldControlThenEnterToTheNewOne)
+{
+    struct Move {
+        QPoint client;
+        TControl* expectedUnder;
+        QStringList expected;
+    };
+    const QPoint outside(-60, -60); // left of and above the window
+    const Move moves[] = {
+        {{250, 150}, form, {"enter Form 0 0"}},
+        {{20, 20}, a, {"leave Form 0 0", "enter A 0 0"}},
+        {{80, 20}, b, {"leave A 0 0", "enter B 0 0"}},
+        {{140, 20}, c, {"leave B 0 0", "enter C 0 0"}},   // disabled, still told
+        {{40, 130}, d, {"leave C 0 0", "enter D 0 0"}},   // inside the windowed panel
+        {{15, 105}, panel, {"leave D 0 0", "enter Panel 0 0"}},
+        // The panel does not handle its leave, so the form hears it too.
+        {{250, 150}, form, {"leave Panel 0 0", "leave Form 0 0", "enter Form 0 0"}},
+        {outside, nullptr, {"leave Form 0 0"}},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(testing::Message() << m.client.x() << "," << m.client.y());
+        StepAt(m.client);
+        EXPECT_EQ(Take(), m.expected);
+        EXPECT_EQ(app->MouseControl(), m.expectedUnder);
+    }
+}
+
+TEST_F(IdleStepTest, NothingIsSentWhileTheControlUnderThePointerStaysTheSame)
+{
+    StepAt({20, 20});
+    ASSERT_EQ(Take(), QStringList({"enter A 0 0"}));
+    StepAt({20, 20});
+    StepAt({55, 55}); // elsewhere on A
+    StepAt({150, 40}); // disabled C
+    Take();
+    StepAt({151, 41});
+    EXPECT_EQ(Take(), QStringList());
+}
+
+TEST_F(IdleStepTest, OnlyTheControlHoldingTheMouseHearsEnterAndLeave)
+{
+    StepAt({20, 20});
+    ASSERT_EQ(Take(), QStringList({"enter A 0 0"}));
+    QTest::mousePress(form->ClientWidget(), Qt::LeftButton, {}, QPoint(20, 20));
+
+    StepAt({80, 20});
+    EXPECT_EQ(Take(), QStringList({"leave A 0 0"}));
+    StepAt({140, 20}); // from B to C: neither holds the mouse
+    EXPECT_EQ(Take(), QStringList());
+    StepAt({30, 30}); // back on A
+    EXPECT_EQ(Take(), QStringList({"enter A 0 0"}));
+    StepAt({80, 20});
+    EXPECT_EQ(Take(), QStringList({"leave A 0 0"}));
+
+    QTest::mouseRelease(form->ClientWidget(), Qt::LeftButton, {}, QPoint(80, 20));
+    EXPECT_EQ(Take(), QStringList()); // released away from A: no click
+    StepAt({140, 20});
+    EXPECT_EQ(Take(), QStringList({"leave B 0 0", "enter C 0 0"}));
+}
+
+TEST_F(IdleStepTest, UnhandledMouseLeaveTravelsUpToTheParents)
+{
+    d->HandleMessages = false;
+    d->Perform(CM_MOUSELEAVE);
+    EXPECT_EQ(Take(), QStringList({"leave D 0 0", "leave Panel 0 0", "leave Form 0 0"}));
+
+    d->Perform(CM_MOUSEENTER);
+    EXPECT_EQ(Take(), QStringList({"enter D 0 0"}));
+
+    d->HandleMessages = true;
+    d->Perform(CM_MOUSELEAVE);
+    EXPECT_EQ(Take(), QStringList({"leave D 0 0"}));
+
+    // In the idle step as well.
+    a->HandleMessages = false;
+    StepAt({20, 20});
+    Take();
+    StepAt({80, 20});
+    EXPECT_EQ(Take(), QStringList({"leave A 0 0", "leave Form 0 0", "enter B 0 0"}));
+}
+
+TEST_F(IdleStepTest, OnIdleRunsAfterEnterWithDonePresetAndMayUnhookItself)
+{
+    QStringList seen;
+    app->OnIdle = [&](TObject* sender, bool& done) {
+        seen << QStringLiteral("idle %1 %2").arg(sender == app.get()).arg(done);
+        journal << "idle";
+        app->OnIdle = nullptr;
+    };
+    StepAt({20, 20});
+    EXPECT_EQ(seen, QStringList({"idle 1 1"}));
+    EXPECT_EQ(Take(), QStringList({"enter A 0 0", "idle"}));
+    StepAt({20, 20});
+    EXPECT_EQ(seen.size(), 1);
+
+    app->OnIdle = [](TObject*, bool& done) { done = false; };
+    EXPECT_FALSE(app->IdleStep());
+    app->OnIdle = [](TObject*, bool&) {};
+    EXPECT_TRUE(app->IdleStep());
+}
+
+// Repaints itself when the pointer comes or goes, as a highlight does.
+class RepaintingProbe : public ProbeControl {
+public:
+    using ProbeControl::ProbeControl;
+    void WndProc(TMessage& m) override
+    {
+        if (m.Msg == CM_MOUSEENTER || m.Msg == CM_MOUSELEAVE)
+            Invalidate();
+        ProbeControl::WndProc(m);
+    }
+};
+
+// The loop of a shown program, with the real dispatcher.
+class IdleLoopTest : public ApplicationTest {
+protected:
+    void TearDown() override
+    {
+        delete form;
+        ApplicationTest::TearDown();
+    }
+
+    void MakeMainForm()
+    {
+        form = new TForm(nullptr);
+        form->SetBounds(100, 100, 320, 240);
+        child = new RepaintingProbe(form, form, "A", QRect(10, 10, 50, 50), clGray);
+        child->OnPaint = [this](TCanvas&) { ++paints; };
+        app->SetMainForm(form);
+        app->OnIdle = [this](TObject*, bool&) { ++idles; };
+    }
+
+    // Runs the event loop for a while, as a resting program would.
+    static void RunLoop(int milliseconds)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    TForm* form = nullptr;
+    RepaintingProbe* child = nullptr;
+    int idles = 0;
+    int paints = 0;
+};
+
+TEST_F(IdleLoopTest, NoIdleStepBeforeTheMainFormHasPainted)
+{
+    MakeMainForm();
+    RunLoop(50);
+    EXPECT_EQ(idles, 0);
+}
+
+TEST_F(IdleLoopTest, IdleStepsStartOnceTheMainFormHasPainted)
+{
+    MakeMainForm();
+    Screen::SetCursorPos(form->ClientToScreen({20, 20}));
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Handle()));
+    RunLoop(50);
+    EXPECT_GE(idles, 1);
+    EXPECT_EQ(app->MouseControl(), child);
+}
+
+TEST_F(IdleLoopTest, ARestingProgramDoesNotSpin)
+{
+    MakeMainForm();
+    Screen::SetCursorPos(form->ClientToScreen({200, 150}));
+    ShowAndWait(form);
+    app->MainFormPainted();
+    RunLoop(50);
+    ASSERT_EQ(app->MouseControl(), form);
+
+    // The pointer moves onto a control that repaints itself; then all rests.
+    Screen::SetCursorPos(form->ClientToScreen({20, 20}));
+    idles = 0;
+    paints = 0;
+    RunLoop(200);
+    EXPECT_EQ(app->MouseControl(), child);
+    EXPECT_GE(paints, 1);
+    EXPECT_LT(idles, 20);
+
+    // The same when the program drives the loop by processEvents.
+    idles = 0;
+    bool over = false;
+    QTimer::singleShot(200, [&] { over = true; });
+    while (!over)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_GE(idles, 1);
+    EXPECT_LT(idles, 20);
+}
+
+TEST_F(IdleLoopTest, OnIdleThatIsNotDoneIsCalledAgainWithoutOtherEvents)
+{
+    MakeMainForm();
+    ShowAndWait(form);
+    app->MainFormPainted();
+    RunLoop(20);
+    app->OnIdle = [this](TObject*, bool& done) {
+        ++idles;
+        done = idles >= 50;
+    };
+    idles = 0;
+    RunLoop(200);
+    EXPECT_EQ(idles, 50);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// Pictures tell their owner when they change, copy rather than share, and keep a
+// JPEG compressed until it is first drawn.
+#include "kit/Picture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+QImage Solid(int w, int h, QRgb colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A real JPEG made here: left half red, right half blue.
+QByteArray MakeJpeg(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, x < w / 2 ? qRgb(220, 20, 20) : qRgb(20, 20, 220));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "JPG", 95));
+    return bytes;
+}
+
+bool Near(QRgb a, QRgb b, int tolerance = 24)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+TEST(PictureTest, EveryWayOfChangingTheContentNotifies)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString jpegPath = dir.filePath("photo.jpg");
+    const QString pngPath = dir.filePath("icon.png");
+    {
+        QFile f(jpegPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(MakeJpeg(30, 20));
+    }
+    ASSERT_TRUE(Solid(5, 4, qRgb(1, 2, 3)).save(pngPath));
+
+    TPicture picture;
+    int changes = 0;
+    picture.OnChange = [&] { ++changes; };
+    TPicture other;
+    other.SetGraphic(std::make_unique<TBitmap>(Solid(7, 3, qRgb(9, 9, 9))));
+
+    picture.SetGraphic(std::make_unique<TBitmap>(Solid(2, 2, qRgb(0, 0, 0))));
+    EXPECT_EQ(changes, 1);
+    picture.Assign(other);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(picture.Width(), 7);
+    picture.LoadFromFile(jpegPath);
+    EXPECT_EQ(changes, 3);
+    EXPECT_NE(dynamic_cast<TJPEGImage*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Width(), 30);
+    picture.LoadFromFile(pngPath);
+    EXPECT_EQ(changes, 4);
+    EXPECT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Graphic()->Image().pixel(0, 0), qRgb(1, 2, 3));
+    picture.SetGraphic(nullptr);
+    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(picture.Width(), 0);
+
+    // A file that is missing or not a picture throws and leaves the picture alone.
+    picture.SetGraphic(std::make_unique<TBitmap>(Solid(2, 2, qRgb(0, 0, 0))));
+    changes = 0;
+    EXPECT_THROW(picture.LoadFromFile(dir.filePath("missing.jpg")), std::runtime_error);
+    {
+        QFile f(dir.filePath("text.bmp"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("just some words");
+    }
+    EXPECT_THROW(picture.LoadFromFile(dir.filePath("text.bmp")), std::runtime_error);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(picture.Width(), 2);
+}
+
+TEST(PictureTest, AssignCopiesSoLaterChangesToTheSourceDoNotShow)
+{
+    for (bool jpeg : {false, true}) {
+        SCOPED_TRACE(jpeg ? "jpeg" : "bitmap");
+        TPicture source;
+        if (jpeg)
+            source.SetGraphic(std::make_unique<TJPEGImage>(MakeJpeg(16, 8)));
+        else
+            source.SetGraphic(std::make_unique<TBitmap>(Solid(16, 8, qRgb(10, 200, 10))));
+        source.Graphic()->SetTransparent(true);
+        TPicture copy;
+        copy.Assign(source);
+
+        ASSERT_NE(copy.Graphic(), nullptr);
+        EXPECT_NE(copy.Graphic(), source.Graphic());
+        EXPECT_TRUE(copy.Graphic()->Transparent());
+        const QRgb before = copy.Graphic()->Image().pixel(0, 0);
+
+        source.Graphic()->SetTransparent(false);
+        source.SetGraphic(std::make_unique<TBitmap>(Solid(3, 3, qRgb(0, 0, 0))));
+        EXPECT_EQ(copy.Width(), 16);
+        EXPECT_EQ(copy.Height(), 8);
+        EXPECT_TRUE(copy.Graphic()->Transparent());
+        EXPECT_EQ(copy.Graphic()->Image().pixel(0, 0), before);
+
+        // Assigning an empty picture empties the copy.
+        TPicture empty;
+        copy.Assign(empty);
+        EXPECT_EQ(copy.Graphic(), nullptr);
+    }
+}
+
+TEST(PictureTest, JpegKnowsItsSizeFromTheHeaderAndDecodesAtFirstUse)
+{
+    const TJPEGImage jpeg(MakeJpeg(40, 24));
+    EXPECT_EQ(jpeg.Width(), 40);
+    EXPECT_EQ(jpeg.Height(), 24);
+    EXPECT_FALSE(jpeg.Decoded());
+
+    const QImage& image = jpeg.Image();
+    EXPECT_TRUE(jpeg.Decoded());
+    EXPECT_EQ(image.size(), QSize(40, 24));
+    EXPECT_TRUE(Near(image.pixel(3, 12), qRgb(220, 20, 20))) << std::hex << image.pixel(3, 12);
+    EXPECT_TRUE(Near(image.pixel(36, 12), qRgb(20, 20, 220))) << std::hex << image.pixel(36, 12);
+    EXPECT_EQ(&jpeg.Image(), &image); // decoded once, kept
+
+    // A copy made before the first draw is still compressed.
+    const TJPEGImage fresh(MakeJpeg(8, 8));
+    auto clone = fresh.Clone();
+    EXPECT_FALSE(static_cast<TJPEGImage&>(*clone).Decoded());
+    EXPECT_EQ(clone->Image().size(), QSize(8, 8));
+}
+
+TEST(PictureTest, BadJpegDataThrowsInsteadOfCrashing)
+{
+    const QByteArray good = MakeJpeg(32, 32);
+    struct Case {
+        const char* name;
+        QByteArray data;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"not a jpeg", QByteArray("GIF89a and then some")},
+        {"start marker only", QByteArray("\xFF\xD8", 2)},
+        {"start marker then garbage", QByteArray("\xFF\xD8") + QByteArray(200, 'x')},
+        {"header cut short", good.left(40)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_THROW(
+            {
+                const TJPEGImage jpeg(k.data);
+                (void)jpeg.Image();
+            },
+            std::runtime_error);
+    }
+
+    // Scan data cut off: never a crash; whatever is decoded has the header's size.
+    for (int keep : {good.size() / 2, good.size() - 10}) {
+        SCOPED_TRACE(keep);
+        try {
+            const TJPEGImage jpeg(good.left(keep));
+            EXPECT_EQ(jpeg.Image().size(), QSize(32, 32));
+        } catch (const std::runtime_error&) {
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+// Windowless children are painted by their windowed parent, after its own Paint,
+// in child order, into one image that a later child can read back.
+#include "KitTestSupport.h"
+
+#include <optional>
+
+namespace {
+
+// A panel whose own drawing encodes each pixel's position (red = x, green = y),
+// so a child that reads the pixels beneath it can tell where they came from.
+class CoordinatePanel : public TCustomPanel {
+public:
+    explicit CoordinatePanel(TComponent* owner) : TCustomPanel(owner) { SetBounds(0, 0, 120, 100); }
+    void Paint(TCanvas& canvas) override
+    {
+        if (Journal)
+            *Journal << QStringLiteral("paint panel");
+        for (int y = 0; y < Height(); ++y)
+            for (int x = 0; x < Width(); ++x)
+                canvas.Painter().fillRect(x, y, 1, 1, QColor(x, y, 0));
+    }
+    QStringList* Journal = nullptr;
+};
+
+QRgb At(int x, int y) { return qRgb(x, y, 0); }
+
+class WindowlessPaintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        panel.Journal = &journal;
+        a = new ProbeControl(&panel, &panel, "A", QRect(10, 10, 40, 40), RGBColor(0, 200, 0), &journal);
+        b = new ProbeControl(&panel, &panel, "B", QRect(30, 30, 40, 40), RGBColor(0, 0, 200), &journal);
+        for (ProbeControl* c : {a, b})
+            c->OnPaint = [this, c](TCanvas&) { journal << "paint " + c->Name(); };
+    }
+
+    CoordinatePanel panel{nullptr};
+    QStringList journal;
+    ProbeControl* a = nullptr;
+    ProbeControl* b = nullptr;
+};
+
+TEST_F(WindowlessPaintTest, ChildrenPaintAfterTheParentInChildOrder)
+{
+    auto* hidden = new ProbeControl(&panel, &panel, "Hidden", QRect(0, 0, 120, 100), clYellow, &journal);
+    hidden->OnPaint = [this](TCanvas&) { journal << "paint Hidden"; };
+    hidden->SetVisible(false);
+
+    const QImage image = panel.PaintToImage();
+
+    EXPECT_EQ(journal, QStringList({"paint panel", "paint A", "paint B"}));
+    EXPECT_EQ(image.pixel(5, 5), At(5, 5));                   // the panel's own drawing
+    EXPECT_EQ(image.pixel(15, 15), qRgb(0, 200, 0));          // A alone
+    EXPECT_EQ(image.pixel(40, 40), qRgb(0, 0, 200));          // A and B overlap: B is later
+    EXPECT_EQ(image.pixel(69, 69), qRgb(0, 0, 200));          // B's last pixel
+    EXPECT_EQ(image.pixel(70, 70), At(70, 70));               // just outside B
+    EXPECT_EQ(image.pixel(100, 90), At(100, 90));             // the hidden child left nothing
+}
+
+TEST_F(WindowlessPaintTest, ChildReadsPixelsOfParentAndEarlierChildrenOnly)
+{
+    std::optional<QImage> beneathA, beneathB;
+    a->OnPaint = [&](TCanvas& c) { beneathA = c.PixelsBeneath(QRect(0, 0, a->Width(), a->Height())); };
+    b->OnPaint = [&](TCanvas& c) { beneathB = c.PixelsBeneath(QRect(0, 0, b->Width(), b->Height())); };
+
+    // The second paint must not let A see what B drew over it the first time.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        beneathA.reset();
+        beneathB.reset();
+        panel.PaintToImage();
+        ASSERT_TRUE(beneathA && beneathB);
+        ASSERT_EQ(beneathB->size(), QSize(40, 40));
+        EXPECT_EQ(beneathA->pixel(0, 0), At(10, 10));
+        EXPECT_EQ(beneathA->pixel(39, 39), At(49, 49));   // under B, but B comes later
+        EXPECT_EQ(beneathB->pixel(0, 0), qRgb(0, 200, 0)); // A's pixel at (30, 30)
+        EXPECT_EQ(beneathB->pixel(19, 19), qRgb(0, 200, 0));
+        EXPECT_EQ(beneathB->pixel(20, 5), At(50, 35));     // right of A: the panel
+        EXPECT_EQ(beneathB->pixel(39, 39), At(69, 69));
+    }
+}
+
+TEST_F(WindowlessPaintTest, BringToFrontPaintsLastAndHitsFirst)
+{
+    const QPoint overlap(40, 40);
+    ASSERT_EQ(panel.ControlAtPos(overlap, false), b);
+
+    a->BringToFront();
+
+    EXPECT_EQ(panel.IndexOfControl(a), 1);
+    EXPECT_EQ(panel.IndexOfControl(b), 0);
+    journal.clear();
+    const QImage image = panel.PaintToImage();
+    EXPECT_EQ(journal, QStringList({"paint panel", "paint B", "paint A"}));
+    EXPECT_EQ(image.pixel(overlap), qRgb(0, 200, 0));
+    EXPECT_EQ(panel.ControlAtPos(overlap, false), a);
+}
+
+TEST_F(WindowlessPaintTest, HitTestGoesFrontToBackSkippingHiddenAndDisabledUnlessAllowed)
+{
+    // C lies over A and B and is disabled; D lies over everything and is hidden.
+    auto* c = new ProbeControl(&panel, &panel, "C", QRect(35, 35, 10, 10), clGray);
+    c->SetEnabled(false);
+    auto* d = new ProbeControl(&panel, &panel, "D", QRect(0, 0, 120, 100), clYellow);
+    d->SetVisible(false);
+
+    struct Case {
+        QPoint point;
+        bool allowDisabled;
+        TGraphicControl* expected;
+    } cases[] = {
+        {{12, 12}, false, a},        {{12, 12}, true, a},
+        {{40, 40}, false, b},        {{40, 40}, true, c},
+        {{35, 35}, true, c},         {{44, 44}, true, c},
+        {{45, 45}, true, b},         {{69, 69}, false, b},
+        {{70, 70}, true, nullptr},   {{9, 9}, true, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.point.x() << "," << k.point.y() << " allow " << k.allowDisabled);
+        EXPECT_EQ(panel.ControlAtPos(k.point, k.allowDisabled), k.expected);
+    }
+}
+
+class HostedPaintTest : public ApplicationTest {};
+
+TEST_F(HostedPaintTest, WidgetShowsTheSameCompositionAsTheOffscreenPaint)
+{
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 200, 160);
+    auto* panel = new CoordinatePanel(&form);
+    panel->SetParent(&form);
+    new ProbeControl(&form, panel, "A", QRect(10, 10, 40, 40), RGBColor(0, 200, 0));
+    new ProbeControl(&form, panel, "B", QRect(30, 30, 40, 40), RGBColor(0, 0, 200));
+    ShowAndWait(&form);
+
+    const QImage onScreen = panel->Handle()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage offScreen = panel->PaintToImage();
+    ASSERT_EQ(onScreen.size(), offScreen.size());
+    EXPECT_TRUE(onScreen == offScreen);
+    EXPECT_EQ(onScreen.pixel(40, 40), qRgb(0, 0, 200));
+}
+
+TEST_F(HostedPaintTest, PressAndReleaseOverAnEnabledChildClicksIt)
+{
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 200, 160);
+    QStringList journal;
+    auto* enabled = new ProbeControl(&form, &form, "A", QRect(10, 10, 40, 40), clGray, &journal);
+    auto* disabled = new ProbeControl(&form, &form, "B", QRect(60, 10, 40, 40), clGray, &journal);
+    disabled->SetEnabled(false);
+    int clicks = 0;
+    enabled->OnClick = [&](TObject* sender) {
+        EXPECT_EQ(sender, enabled);
+        ++clicks;
+    };
+    ShowAndWait(&form);
+    QWidget* host = form.ClientWidget();
+
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(journal, QStringList({"click A"}));
+
+    // Pressed on A, released elsewhere: no click.
+    QTest::mousePress(host, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(form.MouseCaptureChild(), enabled);
+    QTest::mouseRelease(host, Qt::LeftButton, {}, QPoint(150, 120));
+    EXPECT_EQ(form.MouseCaptureChild(), nullptr);
+    EXPECT_EQ(clicks, 1);
+
+    QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(70, 20));
+    EXPECT_EQ(journal, QStringList({"click A"}));
+}
+
+} // namespace
