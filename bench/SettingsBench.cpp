@@ -41,20 +41,32 @@ long ResidentKiB()
     return -1;
 }
 
+struct HoverTimes {
+    double handled; // the program's own work: built or shown, mapping requested
+    double exposed; // until the window system reports the popup on screen
+};
+
 // Mouse-enter to the popup on screen, with the pointer then leaving to empty
 // space so the popup closes again.
-double Hover(TBoardHighlight* circle)
+HoverTimes Hover(TBoardHighlight* circle)
 {
     const auto t0 = Clock::now();
     circle->Perform(CM_MOUSEENTER);
+    QApplication::sendPostedEvents();
+    const double handled = MillisecondsSince(t0);
     TBoardHighlight* owner = circle->Popup() ? circle : nullptr;
     if (owner)
         WaitShown(owner->Popup());
-    const double ms = MillisecondsSince(t0);
+    const HoverTimes times{handled, MillisecondsSince(t0)};
     Screen::SetCursorPos(QPoint(-10000, -10000));
     circle->Perform(CM_MOUSELEAVE);
     QApplication::processEvents();
-    return ms;
+    return times;
+}
+
+void Print(const char* name, const HoverTimes& t)
+{
+    std::printf("%s-handled-ms %.3f\n%s-exposed-ms %.3f\n", name, t.handled, name, t.exposed);
 }
 } // namespace
 
@@ -72,10 +84,10 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     std::printf("rss-after-start-kib %ld\n", ResidentKiB());
 
-    std::printf("hover-first-power-ms %.3f\n", Hover(form->PowerHighlight));
-    std::printf("hover-reshow-power-ms %.3f\n", Hover(form->PowerHighlight));
-    std::printf("hover-first-range-ms %.3f\n", Hover(form->RSettingsHighlight));
-    std::printf("hover-reshow-range-ms %.3f\n", Hover(form->RSettingsHighlight));
+    Print("hover-first-power", Hover(form->PowerHighlight));
+    Print("hover-reshow-power", Hover(form->PowerHighlight));
+    Print("hover-first-range", Hover(form->RSettingsHighlight));
+    Print("hover-reshow-range", Hover(form->RSettingsHighlight));
 
     // Every popup once, then the memory the guide holds with all of them built.
     for (int i = 0; i < form->BoardImage1->ControlCount(); ++i)

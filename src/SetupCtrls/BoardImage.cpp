@@ -158,12 +158,26 @@ void TBoardImage::ParentResized()
         CenterOnParent();
 }
 
-const QImage& TBoardImage::ScaledPicture(const QRect& rect)
+const QImage& TBoardImage::DrawnPicture(const QRect& rect)
 {
-    const QImage& source = FPicture->Graphic()->Image();
+    const TGraphic* graphic = FPicture->Graphic();
+    const QImage& source = graphic->Image();
     if (FScaledFrom != &source || FScaled.size() != rect.size()) {
-        FScaled = source.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                      .convertToFormat(QImage::Format_RGB32);
+        QImage image = source.convertToFormat(graphic->Transparent() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        if (graphic->Transparent() && !image.isNull()) {
+            // Drawn transparently, a picture leaves out the colour of its
+            // bottom-left pixel.
+            const QRgb key = image.pixel(0, image.height() - 1);
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    if (line[x] == key)
+                        line[x] = 0;
+            }
+        }
+        if (image.size() != rect.size())
+            image = image.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        FScaled = std::move(image);
         FScaledFrom = &source;
     }
     return FScaled;
@@ -182,8 +196,8 @@ void TBoardImage::Paint(TCanvas& canvas)
     if (!FPicture->Graphic())
         return;
     const QRect rect = PictureRect();
-    if (FStretch)
-        canvas.Draw(rect.left(), rect.top(), ScaledPicture(rect));
+    if (FStretch || FPicture->Graphic()->Transparent())
+        canvas.Draw(rect.left(), rect.top(), DrawnPicture(rect));
     else
         canvas.Draw(rect.left(), rect.top(), FPicture->Graphic()->Image());
 }

@@ -60,7 +60,8 @@ private:
     void UpdateFromPicture();
     bool RequestPaletteRealize() { return false; }
     void CenterOnParent();
-    const QImage& ScaledPicture(const QRect& rect);
+    // The picture as drawn into rect: scaled to it, its transparent colour left out.
+    const QImage& DrawnPicture(const QRect& rect);
 
     std::unique_ptr<TPicture> FPicture;
     bool FStretch = false;
@@ -75,6 +76,6 @@ private:
     TBoardHighlight* FFirst = nullptr;
     int FDesignLeft = 0;
     int FDesignTop = 0;
-    QImage FScaled; // the picture scaled once for stretched drawing
+    QImage FScaled; // the picture prepared once for stretched or transparent drawing
     const QImage* FScaledFrom = nullptr;
 };

@@ -125,10 +125,20 @@ void TBoardHighlight::ShowPopup()
     if (panel)
         memo->SetLines(panel->Lines());
 
-    popup->SetBounds(KeepOnScreen(popup->Left(), popup->Width(), Screen::Width()),
-                     KeepOnScreen(popup->Top(), popup->Height(), Screen::Height()), popup->Width(), popup->Height());
+    const auto keepOnScreen = [popup] {
+        popup->SetBounds(KeepOnScreen(popup->Left(), popup->Width(), Screen::Width()),
+                         KeepOnScreen(popup->Top(), popup->Height(), Screen::Height()), popup->Width(), popup->Height());
+    };
+    keepOnScreen();
 
     popup->Show();
+    // Where the frame is known only once the window is shown, a side given as a
+    // client size has just grown by it: the built size is the minimum, and the
+    // popup must still fit on the screen.
+    if (popup->Width() != outerW || popup->Height() != outerH) {
+        popup->SetMinimumSize(popup->Width(), popup->Height());
+        keepOnScreen();
+    }
     if (panel)
         popup->SetActiveControl(panel);
     else

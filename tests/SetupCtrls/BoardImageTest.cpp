@@ -196,6 +196,38 @@ TEST(BoardImage, OpacityFollowsCoverage)
     EXPECT_FALSE(board.Opaque());
 }
 
+// Drawn transparently, the picture leaves out its transparent colour, the
+// colour of its bottom-left pixel, and the panel shows through.
+TEST(BoardImage, TransparentPictureLetsThePanelShowThrough)
+{
+    const QRgb key = qRgb(0, 255, 0);
+    QImage picture = Plain(40, 20, key);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            picture.setPixel(x, y, qRgb(200, 0, 0));
+    for (bool stretch : {false, true}) {
+        TBoardImage board(nullptr);
+        board.SetAutoSize(false);
+        board.SetBounds(0, 0, 80, 40);
+        GivePicture(board, picture);
+        board.SetStretch(stretch);
+        const int scale = stretch ? 2 : 1;
+
+        QImage image = board.PaintToImage();
+        EXPECT_EQ(image.pixel(30 * scale, 15 * scale), key) << stretch;
+
+        board.SetTransparent(true);
+        image = board.PaintToImage();
+        EXPECT_EQ(image.pixel(2, 2), qRgb(200, 0, 0)) << stretch;
+        EXPECT_EQ(image.pixel(30 * scale, 15 * scale), Rgb(clBtnFace)) << stretch;
+        EXPECT_EQ(image.pixel(2 * scale, 17 * scale), Rgb(clBtnFace)) << stretch;
+
+        board.SetTransparent(false);
+        image = board.PaintToImage();
+        EXPECT_EQ(image.pixel(30 * scale, 15 * scale), key) << stretch;
+    }
+}
+
 TEST(BoardImage, CenterPlacesTheUnscaledPictureInTheMiddle)
 {
     TBoardImage board(nullptr);

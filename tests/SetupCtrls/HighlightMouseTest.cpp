@@ -315,10 +315,12 @@ TEST_F(HighlightMouse, PopupsOfDifferentSpotsMayBeOpenTogether)
 
 TEST_F(HighlightMouse, RadioPanelServesOneLinkedSetOnly)
 {
-    auto* mine = new TRadioPanel(form.get());
-    mine->SetParent(form.get());
-    auto* kept = new TRadioPanel(form.get());
-    kept->SetParent(form.get());
+    const auto newPanel = [this] {
+        auto* p = new TRadioPanel(form.get());
+        p->SetParent(form.get());
+        return p;
+    };
+    TRadioPanel* mine = newPanel();
     linked[0]->SetRadioPanel(mine);
     ASSERT_EQ(linked[0]->RadioPanel(), mine);
 
@@ -336,10 +338,15 @@ TEST_F(HighlightMouse, RadioPanelServesOneLinkedSetOnly)
         TBoardHighlight* circle;
         bool accepted;
     };
+    TRadioPanel* powerPanel = nullptr;
     for (const Case& k : {Case{power, false}, Case{otherType, false}, Case{otherCase, false}, Case{linked[4], true}}) {
-        k.circle->SetRadioPanel(kept);
+        TRadioPanel* own = newPanel();
+        k.circle->SetRadioPanel(own);
+        ASSERT_EQ(k.circle->RadioPanel(), own);
         k.circle->SetRadioPanel(mine);
-        EXPECT_EQ(k.circle->RadioPanel(), k.accepted ? mine : kept) << k.circle->Title().toStdString();
+        EXPECT_EQ(k.circle->RadioPanel(), k.accepted ? mine : own) << k.circle->Title().toStdString();
+        if (k.circle == power)
+            powerPanel = own;
     }
     EXPECT_EQ(linked[0]->RadioPanel(), mine);
     linked[4]->SetRadioPanel(nullptr);
@@ -349,7 +356,7 @@ TEST_F(HighlightMouse, RadioPanelServesOneLinkedSetOnly)
     board->PaintToImage();
     MoveTo(Centre(power));
     ASSERT_NE(power->Popup(), nullptr);
-    EXPECT_EQ(kept->Parent(), power->Popup());
+    EXPECT_EQ(powerPanel->Parent(), power->Popup());
     EXPECT_EQ(mine->Parent(), form.get());
     EXPECT_FALSE(mine->Visible());
 }
