@@ -19,5 +19,5 @@ void TraceMark(const QString& name)
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     std::fflush(stderr);
     if (qEnvironmentVariable("SETTINGS_TRACE") == name)
-        QCoreApplication::quit();
+        QCoreApplication::exit(0); // exit, not quit: a window that hides on close must not cancel it
 }
