@@ -133,6 +133,19 @@ QString TBoardHighlight::IdentifierFrom(QString text)
 
 // Each step is stored in single precision, as the images were first made, so
 // the result is the same to the last bit; channels round half to even.
+namespace {
+// The nearest whole number, halves to the even neighbour. For 0 <= v < 2^23,
+// adding 2^23 leaves no bits below the units, so the addition itself rounds in
+// the default to-nearest-even mode, without a call into the maths library;
+// strengths outside 0..1 can give other values, which take the library's way.
+inline int RoundHalfEven(float v)
+{
+    if (v >= 0.0f && v < 8388608.0f)
+        return int((v + 8388608.0f) - 8388608.0f);
+    return int(std::nearbyint(v));
+}
+} // namespace
+
 void TBoardHighlight::ShadeRing(QImage& bitmap, float strength, TColor color, bool whiteCore)
 {
     const int W = bitmap.width();
@@ -177,7 +190,7 @@ void TBoardHighlight::ShadeRing(QImage& bitmap, float strength, TColor color, bo
                 const float a = keep * base[k];
                 const float b = w * colour[k];
                 const float sum = a + b;
-                out[k] = int(std::nearbyint(sum));
+                out[k] = RoundHalfEven(sum);
             }
             line[c] = qRgb(out[0], out[1], out[2]);
         }
@@ -225,11 +238,35 @@ void TBoardHighlight::BuildImages(TCanvas& canvas)
     // circle painted before this one in the same paint.
     const QImage beneath = canvas.PixelsBeneath(QRect(0, 0, Width(), Height()));
     FNormalImage = beneath;
-    FBrightImage = beneath.copy();
-    FLitImage = beneath.copy();
     ShadeRing(FNormalImage, FNormalStrength, FRingColor, false);
-    ShadeRing(FBrightImage, FBrightStrength, FRingColor, true);
-    ShadeRing(FLitImage, FLitStrength, FRingColor, false);
+    // Most circles are never pointed at: their other two looks wait until shown.
+    FBrightImage = beneath;
+    FLitImage = beneath;
+    FPendingBrightStrength = FBrightStrength;
+    FPendingLitStrength = FLitStrength;
+    FPendingRingColor = FRingColor;
+    FLooksPending = true;
+}
+
+void TBoardHighlight::ShadePendingLooks() const
+{
+    if (!FLooksPending)
+        return;
+    FLooksPending = false;
+    ShadeRing(FBrightImage, FPendingBrightStrength, FPendingRingColor, true);
+    ShadeRing(FLitImage, FPendingLitStrength, FPendingRingColor, false);
+}
+
+const QImage& TBoardHighlight::LitImage() const
+{
+    ShadePendingLooks();
+    return FLitImage;
+}
+
+const QImage& TBoardHighlight::BrightImage() const
+{
+    ShadePendingLooks();
+    return FBrightImage;
 }
 
 void TBoardHighlight::Prepare(TCanvas& canvas)
@@ -254,7 +291,7 @@ void TBoardHighlight::Paint(TCanvas& canvas)
         FPrepared = true;
         Prepare(canvas);
     }
-    const QImage& look = FEntered && FPopupActive ? FBrightImage : (FEntered || FPopupActive) ? FLitImage : FNormalImage;
+    const QImage& look = FEntered && FPopupActive ? BrightImage() : (FEntered || FPopupActive) ? LitImage() : FNormalImage;
     canvas.Draw(0, 0, look);
 }
 

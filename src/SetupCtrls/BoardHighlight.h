@@ -40,8 +40,8 @@ public:
     float LitStrength() const { return FLitStrength; }
     float BrightStrength() const { return FBrightStrength; }
     const QImage& NormalImage() const { return FNormalImage; }
-    const QImage& LitImage() const { return FLitImage; }
-    const QImage& BrightImage() const { return FBrightImage; }
+    const QImage& LitImage() const;
+    const QImage& BrightImage() const;
     bool Entered() const { return FEntered; }
     bool Pinned() const { return FPinned; }
     bool PopupActive() const { return FPopupActive; }
@@ -88,11 +88,19 @@ private:
     TBoardHighlight* GroupPopupOwner() const;
     void BuildImages(TCanvas& canvas);
     void Prepare(TCanvas& canvas);
+    void ShadePendingLooks() const;
     void ApplyPopupActive(bool value);
 
     QImage FNormalImage;
-    QImage FBrightImage;
-    QImage FLitImage;
+    // The lit and bright looks hold what was beneath the circle until they are
+    // first asked for, and are shaded then, with the strengths and colour the
+    // circle had at its first paint.
+    mutable QImage FBrightImage;
+    mutable QImage FLitImage;
+    mutable bool FLooksPending = false;
+    float FPendingBrightStrength = 0;
+    float FPendingLitStrength = 0;
+    TColor FPendingRingColor = 0;
     float FNormalStrength = 0;
     float FBrightStrength = 0;
     float FLitStrength = 0;

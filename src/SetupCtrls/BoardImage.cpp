@@ -4,6 +4,8 @@
 #include "kit/Canvas.h"
 #include "kit/Menus.h"
 
+#include <QPainter>
+
 TBoardImage::TBoardImage(TComponent* AOwner) : TCustomPanel(AOwner), FPicture(std::make_unique<TPicture>())
 {
     FPicture->OnChange = [this] { UpdateFromPicture(); };
@@ -175,8 +177,18 @@ const QImage& TBoardImage::DrawnPicture(const QRect& rect)
                         line[x] = 0;
             }
         }
-        if (image.size() != rect.size())
-            image = image.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (image.size() != rect.size()) {
+            // Bilinear sampling while drawing: one pass, on this thread, and
+            // for a stretch of a few per cent as smooth as area averaging.
+            QImage scaled(rect.size(), graphic->Transparent() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+            scaled.fill(Qt::transparent);
+            QPainter painter(&scaled);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(QRect(QPoint(0, 0), rect.size()), image);
+            painter.end();
+            image = std::move(scaled);
+        }
         FScaled = std::move(image);
         FScaledFrom = &source;
     }

@@ -61,7 +61,8 @@ void TApplication::AboutToBlock()
         return;
     // The loop ran dry after the main form's first paint pass: the window,
     // with every child, is on screen.
-    TraceMark(QStringLiteral("first-paint"));
+    if (TraceMark(QStringLiteral("first-paint")))
+        return;
     Guarded([this] {
         if (!IdleStep())
             QTimer::singleShot(0, &FHook, [] {}); // OnIdle asked to be called again

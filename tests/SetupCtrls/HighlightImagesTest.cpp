@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -250,6 +251,12 @@ TEST_F(HighlightImages, TypeCountsOnlyBeforeTheFirstPaint)
     EXPECT_EQ(after->NormalImage(), built);
     EXPECT_TRUE(PixelIs(after->NormalImage(), 32, 32, {114, 57, 184}));
     EXPECT_EQ(Shown(after), built);
+    // The other two looks, first shown only now, keep the yellow ring too.
+    after->SetCreatePopup(false);
+    after->SetPopupActive(true);
+    EXPECT_TRUE(PixelIs(Shown(after), 32, 32, {120, 66, 176}));
+    after->Perform(CM_MOUSEENTER, 0, 0);
+    EXPECT_TRUE(PixelIs(Shown(after), 32, 32, {126, 74, 168}));
 }
 
 TEST_F(HighlightImages, CircleNarrowerOrLowerThanTwoPixelsDrawsNothing)
@@ -289,6 +296,74 @@ TEST_F(HighlightImages, ShadingFollowsTheBitmapShape)
     EXPECT_TRUE(PixelIs(bitmap, 16, 0, {0, 0, 0}));
     EXPECT_TRUE(PixelIs(bitmap, 2, 64, {255, 255, 255})); // y = -0.875 on row 2
     EXPECT_TRUE(PixelIs(bitmap, 0, 64, {0, 0, 0}));
+}
+
+// The shading, pixel for pixel, against a plain transcription of the rule with
+// the maths library's rounding, over a photograph-like gradient: every channel
+// value meets every weight. Strengths beyond 0..1 are allowed by the property
+// and push the sums outside the channel range; they must round the same way.
+TEST(ShadeRingReference, EveryPixelMatchesThePlainRule)
+{
+    auto reference = [](QImage& bitmap, float strength, TColor color, bool whiteCore) {
+        const int W = bitmap.width(), H = bitmap.height();
+        const float sx = 2.0f / float(W - 1), sy = 2.0f / float(H - 1);
+        const float colour[3] = {float(color & 0xFF), float((color >> 8) & 0xFF), float((color >> 16) & 0xFF)};
+        for (int r = 0; r < H; ++r)
+            for (int c = 0; c < W; ++c) {
+                const float x = float(c) * sx - 1.0f, y = float(r) * sy - 1.0f;
+                const float xx = x * x, yy = y * y;
+                const float d2 = xx + yy;
+                if (d2 >= 1.0f)
+                    continue;
+                const QRgb p = bitmap.pixel(c, r);
+                float base[3] = {float(qRed(p)), float(qGreen(p)), float(qBlue(p))};
+                const bool inner = double(d2) < 0.5929;
+                float w = 0.16f;
+                if (!inner) {
+                    const float off = std::fabs(std::sqrt(d2) - 0.875f);
+                    const float eight = 8.0f * off;
+                    w = 1.0f - eight;
+                }
+                if (whiteCore && !inner) {
+                    w = 2.0f * w;
+                    if (w > 1.0f) {
+                        base[0] = base[1] = base[2] = 255.0f;
+                        w = 2.0f - w;
+                    }
+                }
+                w = w * strength;
+                const float keep = 1.0f - w;
+                int out[3];
+                for (int k = 0; k < 3; ++k) {
+                    const float a = keep * base[k];
+                    const float b = w * colour[k];
+                    const float sum = a + b;
+                    out[k] = int(std::nearbyint(sum));
+                }
+                bitmap.setPixel(c, r, qRgb(out[0], out[1], out[2]));
+            }
+    };
+    struct Case {
+        int width, height;
+        float strength;
+        TColor colour;
+        bool whiteCore;
+    };
+    const Case cases[] = {
+        {65, 65, 0.5f, RGBColor(255, 255, 0), false}, {65, 65, 0.75f, RGBColor(255, 255, 0), true},
+        {41, 57, 1.0f, RGBColor(0, 0, 255), false},   {97, 65, 0.25f, RGBColor(0, 0, 255), true},
+        {33, 201, 1.5f, RGBColor(255, 0, 0), false},  {81, 89, -0.5f, RGBColor(255, 255, 0), true},
+    };
+    for (const Case& k : cases) {
+        QImage photo(k.width, k.height, QImage::Format_RGB32);
+        for (int r = 0; r < k.height; ++r)
+            for (int c = 0; c < k.width; ++c)
+                photo.setPixel(c, r, qRgb((c * 7 + r) & 0xFF, (r * 5 + c * 3) & 0xFF, (c * r) & 0xFF));
+        QImage fast = photo.copy(), plain = photo.copy();
+        TBoardHighlight::ShadeRing(fast, k.strength, k.colour, k.whiteCore);
+        reference(plain, k.strength, k.colour, k.whiteCore);
+        EXPECT_EQ(fast, plain) << k.width << " x " << k.height << " at strength " << k.strength;
+    }
 }
 
 } // namespace
