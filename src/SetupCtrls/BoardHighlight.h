@@ -55,6 +55,8 @@ public:
     static void ShadeRing(QImage& bitmap, float strength, TColor color, bool whiteCore);
 
     void Paint(TCanvas& canvas) override;
+    // Only the first paint copies the photograph beneath the circle.
+    bool NeedsPixelsBeneath() const override { return !FPrepared && Width() >= 2 && Height() >= 2; }
     void WndProc(TMessage& message) override;
     void MouseEnter(std::intptr_t wparam);
     void MouseLeave(std::intptr_t wparam);

@@ -178,9 +178,7 @@ const QImage& TBoardImage::DrawnPicture(const QRect& rect)
             }
         }
         if (image.size() != rect.size()) {
-            // Bilinear sampling while drawing: one pass, on this thread, and
-            // for a stretch of a few per cent as smooth as area averaging.
-            QImage scaled(rect.size(), graphic->Transparent() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+            QImage scaled(rect.size(), QImage::Format_ARGB32_Premultiplied);
             scaled.fill(Qt::transparent);
             QPainter painter(&scaled);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -208,10 +206,15 @@ void TBoardImage::Paint(TCanvas& canvas)
     if (!FPicture->Graphic())
         return;
     const QRect rect = PictureRect();
-    if (FStretch || FPicture->Graphic()->Transparent())
+    const TGraphic* graphic = FPicture->Graphic();
+    if (graphic->Transparent())
         canvas.Draw(rect.left(), rect.top(), DrawnPicture(rect));
+    else if (FStretch && graphic->Image().size() != rect.size())
+        // Sampled bilinearly while drawing, only where the paint reaches: no
+        // stretched copy of the photograph is kept.
+        canvas.StretchDraw(rect, graphic->Image(), true);
     else
-        canvas.Draw(rect.left(), rect.top(), FPicture->Graphic()->Image());
+        canvas.Draw(rect.left(), rect.top(), graphic->Image());
 }
 
 void TBoardImage::WndProc(TMessage& message)

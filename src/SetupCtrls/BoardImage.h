@@ -60,7 +60,7 @@ private:
     void UpdateFromPicture();
     bool RequestPaletteRealize() { return false; }
     void CenterOnParent();
-    // The picture as drawn into rect: scaled to it, its transparent colour left out.
+    // A transparent picture as drawn into rect: scaled to it, its key colour left out.
     const QImage& DrawnPicture(const QRect& rect);
 
     std::unique_ptr<TPicture> FPicture;
@@ -76,6 +76,6 @@ private:
     TBoardHighlight* FFirst = nullptr;
     int FDesignLeft = 0;
     int FDesignTop = 0;
-    QImage FScaled; // the picture prepared once for stretched or transparent drawing
+    QImage FScaled; // a transparent picture, prepared once with its key colour left out
     const QImage* FScaledFrom = nullptr;
 };

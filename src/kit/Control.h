@@ -91,6 +91,9 @@ public:
     explicit TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
     // Draws the control with (0, 0) at its top-left corner.
     virtual void Paint(TCanvas&) {}
+    // True while the next paint will copy what lies beneath the control
+    // (TCanvas::PixelsBeneath): the parent then paints through an off-screen image.
+    virtual bool NeedsPixelsBeneath() const { return false; }
     void Invalidate() override;
     QPoint ClientToScreen(QPoint p) const override;
 };

@@ -215,11 +215,11 @@ void TWinControl::PaintBackground(TCanvas& canvas, const QRect& area)
     canvas.Painter().fillRect(area, ToQColor(FColor));
 }
 
-void TWinControl::RenderInto(QPainter& painter, const QRegion& region)
+void TWinControl::RenderInto(QPainter& painter, const QRegion& region, QImage* surface)
 {
     painter.setClipRegion(region);
     {
-        TCanvas canvas(painter, &FBackBuffer);
+        TCanvas canvas(painter, surface);
         if (!FOpaque)
             PaintBackground(canvas, region.boundingRect());
         Paint(canvas);
@@ -231,20 +231,47 @@ void TWinControl::RenderInto(QPainter& painter, const QRegion& region)
         painter.save();
         painter.setClipRect(g->BoundsRect(), Qt::IntersectClip);
         painter.translate(g->Left(), g->Top());
-        TCanvas canvas(painter, &FBackBuffer, g->BoundsRect().topLeft());
+        TCanvas canvas(painter, surface, g->BoundsRect().topLeft());
         g->Paint(canvas);
         painter.restore();
     }
 }
 
+bool TWinControl::ChildNeedsPixelsBeneath(const QRegion& region) const
+{
+    for (const TControl* c : FControls) {
+        auto* g = dynamic_cast<const TGraphicControl*>(c);
+        if (g && g->Visible() && g->NeedsPixelsBeneath() && region.intersects(g->BoundsRect()))
+            return true;
+    }
+    return false;
+}
+
 void TWinControl::PaintHost(QPaintEvent* event)
 {
     QWidget* host = ClientWidget();
+    if (!ChildNeedsPixelsBeneath(event->region())) {
+        // Qt's backing store already keeps the screen from flickering: without
+        // a child that reads what lies beneath it, paint straight onto it and
+        // hold no image of our own.
+        FBackBuffer = QImage();
+        QPainter painter(host);
+        RenderInto(painter, event->region(), nullptr);
+        return;
+    }
     if (FBackBuffer.size() != host->size())
         FBackBuffer = QImage(host->size(), QImage::Format_RGB32);
+    // A reading child sees its whole rectangle freshly painted, even where the
+    // screen asked for less.
+    QRegion region = event->region();
+    for (const TControl* c : FControls) {
+        auto* g = dynamic_cast<const TGraphicControl*>(c);
+        if (g && g->Visible() && g->NeedsPixelsBeneath())
+            region |= g->BoundsRect();
+    }
     {
         QPainter painter(&FBackBuffer);
-        RenderInto(painter, event->region());
+        RenderInto(painter, region, &FBackBuffer);
     }
     QPainter out(host);
     for (const QRect& r : event->region())
@@ -253,13 +280,11 @@ void TWinControl::PaintHost(QPaintEvent* event)
 
 QImage TWinControl::PaintToImage()
 {
-    const QSize size(ClientWidth(), ClientHeight());
-    if (FBackBuffer.size() != size)
-        FBackBuffer = QImage(size, QImage::Format_RGB32);
-    QPainter painter(&FBackBuffer);
-    RenderInto(painter, QRegion(QRect(QPoint(0, 0), size)));
+    QImage image(QSize(ClientWidth(), ClientHeight()), QImage::Format_RGB32);
+    QPainter painter(&image);
+    RenderInto(painter, QRegion(image.rect()), &image);
     painter.end();
-    return FBackBuffer.copy();
+    return image;
 }
 
 void TWinControl::HostMousePress(QPoint p)

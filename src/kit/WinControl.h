@@ -75,13 +75,14 @@ protected:
     virtual void PaintBackground(TCanvas& canvas, const QRect& area);
 
 private:
-    void RenderInto(QPainter& painter, const QRegion& region);
+    void RenderInto(QPainter& painter, const QRegion& region, QImage* surface);
+    bool ChildNeedsPixelsBeneath(const QRegion& region) const;
 
     QWidget* FWidget = nullptr;
     std::vector<TControl*> FControls;
     TColor FColor = clBtnFace;
     bool FOpaque = false;
-    QImage FBackBuffer;
+    QImage FBackBuffer; // held only while a child needs the pixels beneath it
     TGraphicControl* FCaptureChild = nullptr;
     int FTabOrder = -1;
     int FClientW = -1, FClientH = -1;

@@ -76,6 +76,8 @@ public:
         canvas.FillRect(0, 0, Width(), Height());
     }
 
+    bool NeedsPixelsBeneath() const override { return ReadsBeneath; }
+
     void WndProc(TMessage& m) override
     {
         if (Journal && (m.Msg == CM_MOUSEENTER || m.Msg == CM_MOUSELEAVE))
@@ -99,6 +101,7 @@ public:
     QStringList* Journal;
     bool HandleMessages = true;
     std::function<void(TCanvas&)> OnPaint;
+    bool ReadsBeneath = false; // asks the parent for the pixels beneath it
 };
 
 // A windowed control that logs mouse enter/leave and activation into a journal and

@@ -141,6 +141,38 @@ TEST_F(HostedPaintTest, WidgetShowsTheSameCompositionAsTheOffscreenPaint)
     EXPECT_EQ(onScreen.pixel(40, 40), qRgb(0, 0, 200));
 }
 
+// On screen the panel paints through an off-screen image only while a child
+// reads what lies beneath it; otherwise straight onto the widget, alike.
+TEST_F(HostedPaintTest, ReadingChildSeesItsWholeRectangleThenPaintingGoesDirect)
+{
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 200, 160);
+    auto* panel = new CoordinatePanel(&form);
+    panel->SetParent(&form);
+    auto* reader = new ProbeControl(&form, panel, "Reader", QRect(30, 20, 40, 30), RGBColor(0, 0, 200));
+    std::optional<QImage> beneath;
+    reader->OnPaint = [&](TCanvas& c) { beneath = c.PixelsBeneath(QRect(0, 0, 40, 30)); };
+    ShowAndWait(&form);
+
+    // A repaint of only a corner of the reader still hands it its whole
+    // rectangle, freshly painted.
+    reader->ReadsBeneath = true;
+    beneath.reset();
+    panel->Handle()->repaint(QRect(60, 40, 5, 5));
+    ASSERT_TRUE(beneath);
+    EXPECT_EQ(beneath->pixel(0, 0), At(30, 20));
+    EXPECT_EQ(beneath->pixel(5, 25), At(35, 45));
+    EXPECT_EQ(beneath->pixel(39, 29), At(69, 49));
+
+    // Done reading: painted directly, the screen shows the same composition.
+    reader->ReadsBeneath = false;
+    panel->Handle()->repaint();
+    const QImage onScreen = panel->Handle()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(onScreen == panel->PaintToImage());
+    EXPECT_EQ(onScreen.pixel(40, 30), qRgb(0, 0, 200));
+    EXPECT_EQ(onScreen.pixel(80, 70), At(80, 70));
+}
+
 TEST_F(HostedPaintTest, PressAndReleaseOverAnEnabledChildClicksIt)
 {
     TForm form(nullptr);
