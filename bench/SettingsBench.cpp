@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -22,6 +23,15 @@ using Clock = std::chrono::steady_clock;
 double MillisecondsSince(Clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Processor time this thread has used, in milliseconds: the program's own work
+// without the waits for the window system.
+double ThreadCpuMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 void WaitShown(TForm* form)
@@ -42,7 +52,8 @@ long ResidentKiB()
 }
 
 struct HoverTimes {
-    double handled; // the program's own work: built or shown, mapping requested
+    double handled; // built or shown, mapping requested, posted events sent
+    double cpu;     // the processor time of that same stretch
     double exposed; // until the window system reports the popup on screen
 };
 
@@ -51,13 +62,15 @@ struct HoverTimes {
 HoverTimes Hover(TBoardHighlight* circle)
 {
     const auto t0 = Clock::now();
+    const double cpu0 = ThreadCpuMilliseconds();
     circle->Perform(CM_MOUSEENTER);
     QApplication::sendPostedEvents();
     const double handled = MillisecondsSince(t0);
+    const double cpu = ThreadCpuMilliseconds() - cpu0;
     TBoardHighlight* owner = circle->Popup() ? circle : nullptr;
     if (owner)
         WaitShown(owner->Popup());
-    const HoverTimes times{handled, MillisecondsSince(t0)};
+    const HoverTimes times{handled, cpu, MillisecondsSince(t0)};
     Screen::SetCursorPos(QPoint(-10000, -10000));
     circle->Perform(CM_MOUSELEAVE);
     QApplication::processEvents();
@@ -66,7 +79,8 @@ HoverTimes Hover(TBoardHighlight* circle)
 
 void Print(const char* name, const HoverTimes& t)
 {
-    std::printf("%s-handled-ms %.3f\n%s-exposed-ms %.3f\n", name, t.handled, name, t.exposed);
+    std::printf("%s-handled-ms %.3f\n%s-cpu-ms %.3f\n%s-exposed-ms %.3f\n", name, t.handled, name, t.cpu, name,
+                t.exposed);
 }
 } // namespace
 
