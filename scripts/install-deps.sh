@@ -10,9 +10,10 @@ packages=(
   libgtest-dev
   fonts-dejavu-core fonts-liberation
 )
-if [ "${1:-}" = "--bench" ]; then
-  packages+=(valgrind xvfb openbox x11-utils xdotool)
-fi
+case "${1:-}" in
+  --bench) packages+=(valgrind xvfb openbox x11-utils xdotool) ;;
+  --screenshots) packages+=(xvfb openbox xdotool imagemagick) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

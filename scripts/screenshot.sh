@@ -9,6 +9,7 @@ build=${1:-build}
 out=${2:-/tmp/shots}
 shift 2 || true
 mkdir -p "$out"
+bash "$(dirname "$0")/install-deps.sh" --screenshots
 
 display=:77
 Xvfb $display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &

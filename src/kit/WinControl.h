@@ -1,6 +1,8 @@
-// Windowed controls: a QWidget with children. A TWinControl paints itself and its
-// windowless children into one off-screen image, so a child can read the pixels
-// that were drawn beneath it in the same paint.
+// Windowed controls: a QWidget with children. A TWinControl paints itself and then
+// its windowless children in child order. While a child asks for the pixels drawn
+// beneath it (NeedsPixelsBeneath), the paint goes through one off-screen image the
+// child can read; otherwise straight onto the widget, whose backing store already
+// keeps the screen from flickering.
 #pragma once
 
 #include "Control.h"
