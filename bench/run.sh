@@ -54,14 +54,14 @@ for i in $(seq "$runs"); do
 done
 
 # Instructions to the first complete paint: repeatable whatever the machine does.
-for prog in settings baseline; do
+for i in $(seq "$runs"); do for prog in settings baseline; do
   bin=$settings; [ $prog = baseline ] && bin=$baseline
   # Qt forks a short-lived helper that valgrind also reports on; count only
   # the process that was started, the first one valgrind names.
   ir=$(SETTINGS_TRACE=first-paint valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin" 2>&1 |
        awk 'NR == 1 {main = $1} $1 == main && /Collected/ {print $NF}')
   echo "$prog-instructions-first-paint $ir" >> "$raw"
-done
+done; done
 
 python3 - "$raw" <<'PY'
 import statistics, sys, collections
