@@ -237,20 +237,22 @@ void TWinControl::RenderInto(QPainter& painter, const QRegion& region, QImage* s
     }
 }
 
-bool TWinControl::ChildNeedsPixelsBeneath(const QRegion& region) const
+QRegion TWinControl::PixelReadersIn(const QRegion& region) const
 {
+    QRegion readers;
     for (const TControl* c : FControls) {
         auto* g = dynamic_cast<const TGraphicControl*>(c);
         if (g && g->Visible() && g->NeedsPixelsBeneath() && region.intersects(g->BoundsRect()))
-            return true;
+            readers |= g->BoundsRect();
     }
-    return false;
+    return readers;
 }
 
 void TWinControl::PaintHost(QPaintEvent* event)
 {
     QWidget* host = ClientWidget();
-    if (!ChildNeedsPixelsBeneath(event->region())) {
+    const QRegion readers = PixelReadersIn(event->region());
+    if (readers.isEmpty()) {
         // Qt's backing store already keeps the screen from flickering: without
         // a child that reads what lies beneath it, paint straight onto it and
         // hold no image of our own.
@@ -261,17 +263,11 @@ void TWinControl::PaintHost(QPaintEvent* event)
     }
     if (FBackBuffer.size() != host->size())
         FBackBuffer = QImage(host->size(), QImage::Format_RGB32);
-    // A reading child sees its whole rectangle freshly painted, even where the
-    // screen asked for less.
-    QRegion region = event->region();
-    for (const TControl* c : FControls) {
-        auto* g = dynamic_cast<const TGraphicControl*>(c);
-        if (g && g->Visible() && g->NeedsPixelsBeneath())
-            region |= g->BoundsRect();
-    }
     {
+        // A reading child sees its whole rectangle freshly painted, even where
+        // the screen asked for less.
         QPainter painter(&FBackBuffer);
-        RenderInto(painter, region, &FBackBuffer);
+        RenderInto(painter, event->region() | readers, &FBackBuffer);
     }
     QPainter out(host);
     for (const QRect& r : event->region())

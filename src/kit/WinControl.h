@@ -78,7 +78,9 @@ protected:
 
 private:
     void RenderInto(QPainter& painter, const QRegion& region, QImage* surface);
-    bool ChildNeedsPixelsBeneath(const QRegion& region) const;
+    // The rectangles of the visible children within region that will read
+    // the pixels beneath them in this paint.
+    QRegion PixelReadersIn(const QRegion& region) const;
 
     QWidget* FWidget = nullptr;
     std::vector<TControl*> FControls;
