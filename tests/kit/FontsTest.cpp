@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -33,6 +34,46 @@ TEST(FontsTest, PageFontsAreReplacedByInstalledFreeFonts)
         EXPECT_TRUE(used.startsWith("DejaVu") || used.startsWith("Liberation")) << used.toStdString();
         EXPECT_TRUE(QFont::substitutes(QString::fromLatin1(family)).contains(used, Qt::CaseInsensitive))
             << used.toStdString() << " not in " << QFont::substitutes(QString::fromLatin1(family)).join(", ").toStdString();
+    }
+}
+
+// Every font the page names, as the page sizes it, is drawn by an installed
+// DejaVu face of the intended pixel size, and bold text by the real bold face
+// rather than an emboldened regular one.
+TEST(FontsTest, PageFontsResolveToDejaVuWithTheirSizeAndWeight)
+{
+    InstallFontSubstitutions();
+    ASSERT_EQ(QGuiApplication::primaryScreen()->logicalDotsPerInch(), 96.0);
+    ASSERT_TRUE(QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans"))) << "fonts-dejavu-core is not installed";
+    struct FontCase {
+        const char* where;
+        const char* family;
+        int points; // 0: the size is given in pixels
+        int pixels;
+        bool bold;
+        int expectedPixels;
+    };
+    const FontCase cases[] = {
+        {"main window", "MS Sans Serif", 0, 11, false, 11},
+        {"title label", "Tahoma", 18, 0, true, 24},
+        {"help heading line", "Verdana", 12, 0, true, 16},
+        {"help text heading", "Verdana", 16, 0, true, 21},
+        {"help text body", "Verdana", 12, 0, false, 16},
+        {"installed-cards list", "Tahoma", 10, 0, true, 13},
+    };
+    for (const FontCase& c : cases) {
+        SCOPED_TRACE(c.where);
+        QFont font{QString::fromLatin1(c.family)};
+        if (c.points)
+            font.setPointSize(c.points);
+        else
+            font.setPixelSize(c.pixels);
+        font.setBold(c.bold);
+        const QFontInfo info(font);
+        EXPECT_EQ(info.family(), QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(info.pixelSize(), c.expectedPixels);
+        EXPECT_EQ(info.bold(), c.bold);
+        EXPECT_EQ(info.styleName(), c.bold ? QStringLiteral("Bold") : QStringLiteral("Book"));
     }
 }
 
