@@ -25,3 +25,19 @@ bench:
 
 clean:
 	rm -rf $(BUILD) build-release
+
+# Desktop install: make install [PREFIX=/usr] [DESTDIR=/tmp/stage]; make validate
+# checks the installed menu entry and AppStream file; make e2e drives the real
+# program under Xvfb (screenshots in $(BUILD)/e2e).
+PREFIX ?= /usr/local
+.PHONY: install validate e2e
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+validate: build
+	@bash scripts/install-deps.sh --validate
+	@bash scripts/validate-install.sh $(BUILD)
+
+e2e: build
+	@bash tests/e2e/run.sh $(BUILD)

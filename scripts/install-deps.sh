@@ -13,6 +13,8 @@ packages=(
 case "${1:-}" in
   --bench) packages+=(valgrind xvfb openbox x11-utils xdotool) ;;
   --screenshots) packages+=(xvfb openbox xdotool imagemagick) ;;
+  --validate) packages+=(desktop-file-utils appstream) ;;
+  --e2e) packages+=(xvfb openbox xdotool x11-utils imagemagick) ;;
 esac
 
 missing=()
