@@ -146,6 +146,7 @@ void TThreeJumper::TurnIntoOutput()
         FOutput = QImage(W, H, QImage::Format_RGB32);
     else
         FOutput = QImage(H, W, QImage::Format_RGB32);
+    FOutput.setDevicePixelRatio(FDrawing.devicePixelRatio());
     for (int y = 0; y < H; ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(FDrawing.constScanLine(y));
         for (int x = 0; x < W; ++x) {
@@ -164,7 +165,11 @@ void TThreeJumper::Paint(TCanvas& canvas)
     const int W = IsVertical(FOrientation) ? Height() : Width();
     const int H = IsVertical(FOrientation) ? Width() : Height();
     if (W > 0 && H > 0) {
-        FDrawing = QImage(W, H, QImage::Format_RGB32);
+        // On a high-density screen the picture is drawn, and turned, in device
+        // pixels: the figures keep their place and the edges stay sharp.
+        const qreal ratio = canvas.PixelRatio();
+        FDrawing = QImage(qRound(W * ratio), qRound(H * ratio), QImage::Format_RGB32);
+        FDrawing.setDevicePixelRatio(ratio);
         DrawUpright(W, H);
         TurnIntoOutput();
     } else {

@@ -261,8 +261,14 @@ void TWinControl::PaintHost(QPaintEvent* event)
         RenderInto(painter, event->region(), nullptr);
         return;
     }
-    if (FBackBuffer.size() != host->size())
-        FBackBuffer = QImage(host->size(), QImage::Format_RGB32);
+    // On a high-density screen the image holds device pixels, so that a child
+    // reading it sees the photograph as sharp as the screen shows it.
+    const qreal ratio = host->devicePixelRatioF();
+    const QSize deviceSize(qRound(host->width() * ratio), qRound(host->height() * ratio));
+    if (FBackBuffer.size() != deviceSize || FBackBuffer.devicePixelRatio() != ratio) {
+        FBackBuffer = QImage(deviceSize, QImage::Format_RGB32);
+        FBackBuffer.setDevicePixelRatio(ratio);
+    }
     {
         // A reading child sees its whole rectangle freshly painted, even where
         // the screen asked for less.
@@ -270,13 +276,20 @@ void TWinControl::PaintHost(QPaintEvent* event)
         RenderInto(painter, event->region() | readers, &FBackBuffer);
     }
     QPainter out(host);
-    for (const QRect& r : event->region())
-        out.drawImage(r.topLeft(), FBackBuffer, r);
+    for (const QRect& r : event->region()) {
+        if (ratio == 1.0) {
+            out.drawImage(r.topLeft(), FBackBuffer, r);
+            continue;
+        }
+        const QRectF source(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
+        out.drawImage(QRectF(r), FBackBuffer, source);
+    }
 }
 
-QImage TWinControl::PaintToImage()
+QImage TWinControl::PaintToImage(qreal ratio)
 {
-    QImage image(QSize(ClientWidth(), ClientHeight()), QImage::Format_RGB32);
+    QImage image(QSize(qRound(ClientWidth() * ratio), qRound(ClientHeight() * ratio)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
     RenderInto(painter, QRegion(image.rect()), &image);
     painter.end();

@@ -56,7 +56,9 @@ public:
 
     // Called by the host widget; public so that tests can paint off screen.
     void PaintHost(QPaintEvent* event);
-    QImage PaintToImage();
+    // The client area as painted; with a ratio above 1, at that many device
+    // pixels per pixel, as a high-density screen shows it.
+    QImage PaintToImage(qreal ratio = 1.0);
     void HostMousePress(QPoint p);
     void HostMouseRelease(QPoint p);
     void ClientResized(int w, int h);
