@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the program at a device pixel ratio of 1 and of 2 (Qt's
-# QT_SCALE_FACTOR), in a real X session: the started window, then with the
-# guided walk's first popup open (Enter in the help window).
+# QT_SCALE_FACTOR), in a real X session: the started window, the guided walk's
+# first popup (Enter in the help window), then by keyboard alone the focus mark
+# on the first range circle and that circle's popup.
 # Usage: scripts/hidpi-screens.sh [BUILD_DIR] [OUT_DIR]   (default: build build/screens)
 set -euo pipefail
 build=${1:-build}
@@ -31,6 +32,15 @@ for scale in 1 2; do
   DISPLAY=$display xdotool key Return
   sleep 1
   DISPLAY=$display import -window root "$out/popup-${scale}x.png"
+  # Escape closes it; then by keyboard alone to the first range circle and open it.
+  DISPLAY=$display xdotool key Escape
+  sleep 0.6
+  DISPLAY=$display xdotool key Tab Tab Tab Tab Tab Tab Tab
+  sleep 0.4
+  DISPLAY=$display import -window root "$out/focus-${scale}x.png"
+  DISPLAY=$display xdotool key Return
+  sleep 1
+  DISPLAY=$display import -window root "$out/range-popup-${scale}x.png"
   kill "$app" "$wm" "$xvfb" 2>/dev/null || true
   wait "$app" "$wm" "$xvfb" 2>/dev/null || true
   app="" wm="" xvfb=""
