@@ -108,9 +108,15 @@ TEST_F(Keyboard, CirclesStayInPageOrderAfterTheyComeToTheFront)
     ASSERT_EQ(board->Controls(board->ControlCount() - 1)->Name(), QStringLiteral("BoardHighlight4"));
     RangePopup()->Close();
     Activate(form);
-    for (TBoardHighlight* c : PageOrder()) {
+    // The menu left the keyboard on the circle it opened; Tab goes on from
+    // there in page order, round the end.
+    const auto order = PageOrder();
+    const auto from = std::find(order.begin(), order.end(), form->BoardHighlight2);
+    ASSERT_EQ(Focused(), *from);
+    for (std::size_t i = 1; i <= order.size(); ++i) {
         Key(Qt::Key_Tab);
-        ASSERT_EQ(Focused(), c) << c->Name().toStdString();
+        TBoardHighlight* expected = order[(std::size_t(from - order.begin()) + i) % order.size()];
+        ASSERT_EQ(Focused(), expected) << expected->Name().toStdString();
     }
 }
 
@@ -213,9 +219,16 @@ TEST_F(Keyboard, NextStillWalksTheSettingsSpotsAfterAKeyboardOpen)
     EXPECT_FALSE(power->Visible());
     TPopupForm* range = RangePopup();
     ASSERT_TRUE(range && range->Visible());
+    EXPECT_EQ(Focused(), form->RSettingsHighlight) << "the board's keyboard follows the walk to the item's circle";
     range->Highlight()->NextClick(nullptr);
     QApplication::processEvents();
     EXPECT_TRUE(power->Visible()) << "two settings spots: Next comes round";
+
+    // Back on the board, Escape closes the spot the walk is showing.
+    Activate(form);
+    ASSERT_EQ(Focused(), form->PowerHighlight);
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(power->Visible());
 }
 
 TEST_F(Keyboard, DrawnJumpersInAPopupTakeTabAndSpace)
