@@ -200,12 +200,14 @@ QAccessibleInterface* WindowlessAccessible(TGraphicControl* control)
 
 void NotifyWindowlessAccessible(TGraphicControl* control, QAccessible::Event event)
 {
-    const auto& ids = Interfaces();
-    auto it = ids.constFind(control);
-    if (it == ids.constEnd())
-        return; // nobody has asked about this control yet
-    QAccessibleEvent e(QAccessible::accessibleInterface(*it), event);
-    QAccessible::updateAccessibility(&e);
+    // Qt passes events on only while a screen reader listens: without one,
+    // nothing is made or sent.
+    if (!QAccessible::isActive())
+        return;
+    if (QAccessibleInterface* iface = WindowlessAccessible(control)) {
+        QAccessibleEvent e(iface, event);
+        QAccessible::updateAccessibility(&e);
+    }
 }
 
 void ForgetWindowlessAccessible(TGraphicControl* control)

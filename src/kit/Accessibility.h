@@ -14,7 +14,7 @@ void InstallWindowlessAccessibility();
 // The interface of a windowless control, made when first asked for; null for a
 // control without a role.
 QAccessibleInterface* WindowlessAccessible(TGraphicControl* control);
-// Sends a screen-reader event for the control, if anyone has asked about it.
+// Sends a screen-reader event for the control while a screen reader listens.
 void NotifyWindowlessAccessible(TGraphicControl* control, QAccessible::Event event);
 // The control is going: its interface goes with it.
 void ForgetWindowlessAccessible(TGraphicControl* control);
