@@ -13,6 +13,7 @@ packages=(
 case "${1:-}" in
   --bench) packages+=(valgrind xvfb openbox x11-utils xdotool) ;;
   --screenshots) packages+=(xvfb openbox xdotool imagemagick) ;;
+  --a11y) packages+=(xvfb openbox xdotool dbus at-spi2-core python3-pyatspi) ;;
 esac
 
 missing=()
