@@ -233,6 +233,9 @@ void TBoardImage::WndProc(TMessage& message)
         FFirst->Click();
         if (FFirst)
             FFirst->MouseLeave(message.WParam);
+        // The keyboard goes with the walk, as with the menu.
+        if (FFirst && FFirst->TabStop())
+            SetFocusedChild(FFirst);
         return;
     }
     TCustomPanel::WndProc(message);

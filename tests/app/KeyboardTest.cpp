@@ -208,6 +208,17 @@ TEST_F(Keyboard, KeyboardAndPointerTakeTurnsWithoutLosingTrack)
     EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
 }
 
+TEST_F(Keyboard, TheGuidedWalkLeavesTheKeyboardOnItsFirstSpot)
+{
+    board->Perform(WM_STARTWALK, 0, 0);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->PowerHighlight->Popup() && form->PowerHighlight->Popup()->Visible());
+    EXPECT_EQ(Focused(), form->PowerHighlight);
+    Activate(form);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), form->USBHighlight);
+}
+
 TEST_F(Keyboard, NextStillWalksTheSettingsSpotsAfterAKeyboardOpen)
 {
     Key(Qt::Key_Tab);
