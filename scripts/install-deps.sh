@@ -15,6 +15,7 @@ case "${1:-}" in
   --screenshots) packages+=(xvfb openbox xdotool imagemagick) ;;
   --validate) packages+=(desktop-file-utils appstream) ;;
   --e2e) packages+=(xvfb openbox xdotool x11-utils imagemagick) ;;
+  --a11y) packages+=(xvfb openbox xdotool dbus at-spi2-core python3-pyatspi) ;;
 esac
 
 missing=()

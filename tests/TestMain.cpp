@@ -21,7 +21,9 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 int main(int argc, char** argv)
 {
     defaultHandler = qInstallMessageHandler(QuietOffscreenNotes);
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    // A test may name its own offscreen screen (offscreen:configfile=...).
+    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

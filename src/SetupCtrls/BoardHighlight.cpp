@@ -35,6 +35,7 @@ bool IsIdentChar(QChar c) { return IsIdentStart(c) || IsAsciiDigit(c); }
 TBoardHighlight::TBoardHighlight(TComponent* AOwner) : TGraphicControl(AOwner)
 {
     SetBounds(Left(), Top(), 65, 65);
+    SetTabStop(true);
     // The storage starts at htOptions so that the setter does its work.
     SetHighlightType(htSettings);
 }
@@ -348,6 +349,33 @@ void TBoardHighlight::Click()
 {
     TGraphicControl::Click();
     Pin();
+}
+
+// Opening from the keyboard rather than on focus: showing a popup activates it
+// and takes the keyboard, so a popup on every Tab would pull the focus off the
+// board at each step. Enter opens the spot as a click on a hovered circle does,
+// pinned, with the keyboard in the popup.
+void TBoardHighlight::Activate()
+{
+    MouseEnter(0);
+    Click();
+    MouseLeave(0);
+}
+
+bool TBoardHighlight::KeyPress(int key)
+{
+    if (key == Qt::Key_Escape)
+        return ClosePopup();
+    return TGraphicControl::KeyPress(key);
+}
+
+bool TBoardHighlight::ClosePopup()
+{
+    TBoardHighlight* owner = GroupPopupOwner();
+    if (!owner || !owner->FPopup->Visible())
+        return false;
+    owner->FPopup->Close();
+    return true;
 }
 
 void TBoardHighlight::Pin()

@@ -61,6 +61,15 @@ public:
     void MouseEnter(std::intptr_t wparam);
     void MouseLeave(std::intptr_t wparam);
     void Click() override;
+    // The keyboard's way in: Enter or Space opens the spot's popup pinned, as
+    // the guided walk does; Escape closes it.
+    void Activate() override;
+    bool KeyPress(int key) override;
+    // Closes the group popup if it is showing; returns whether it was.
+    bool ClosePopup();
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Button; }
+    QString AccessibleName() const override { return FPopupCaption; }
+    void AddAccessibleState(QAccessible::State& state) const override { state.hasPopup = true; }
     void Pin();
     void PinAndFocus();
     void SetPopupActive(bool value);

@@ -10,6 +10,11 @@ TBoardImage::TBoardImage(TComponent* AOwner) : TCustomPanel(AOwner), FPicture(st
 {
     FPicture->OnChange = [this] { UpdateFromPicture(); };
     SetBounds(Left(), Top(), 105, 105);
+    // What a screen reader says when the board takes the keyboard, before a
+    // circle has it.
+    Handle()->setAccessibleName(QStringLiteral("Board photograph"));
+    Handle()->setAccessibleDescription(
+        QStringLiteral("Tab or the arrow keys move between the highlighted spots; Enter opens one, Escape closes it."));
 }
 
 TBoardImage::~TBoardImage()
@@ -228,6 +233,9 @@ void TBoardImage::WndProc(TMessage& message)
         FFirst->Click();
         if (FFirst)
             FFirst->MouseLeave(message.WParam);
+        // The keyboard goes with the walk, as with the menu.
+        if (FFirst && FFirst->TabStop())
+            SetFocusedChild(FFirst);
         return;
     }
     TCustomPanel::WndProc(message);

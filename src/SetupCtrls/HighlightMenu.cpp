@@ -124,6 +124,10 @@ void TBoardHighlight::MenuItemClick(TObject* Sender)
     Perform(CM_MOUSEENTER, 0, 0);
     Pin();
     Perform(CM_MOUSELEAVE, 0, 0);
+    // The board's keyboard follows the menu and the walk, so that back on the
+    // board Escape closes the spot being shown and Tab goes on from it.
+    if (Parent() && TabStop())
+        Parent()->SetFocusedChild(this);
 }
 
 namespace {

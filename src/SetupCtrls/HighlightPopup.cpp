@@ -116,6 +116,7 @@ void TBoardHighlight::ShowPopup()
                [this](TObject* s) { NextClick(s); });
     TButton* done = MakeButton(popup, QStringLiteral("DoneButton"), QStringLiteral("Done"), CW - 64, CH - 44,
                                akRight | akBottom, [this](TObject* s) { DoneClick(s); });
+    done->SetCancel(true); // Escape closes the popup
     auto* memo = new TMemo(popup);
     memo->SetName(QStringLiteral("StatusMemo"));
     memo->SetParent(popup);

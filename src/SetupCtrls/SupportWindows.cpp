@@ -15,6 +15,7 @@
 #include "kit/Screen.h"
 
 #include <QFont>
+#include <QTextEdit>
 #include <algorithm>
 #include <cmath>
 
@@ -235,6 +236,9 @@ void TSetupSupporter::BuildHelpWindow(TForm* main)
     rich->SetColor(RGBColor(221, 221, 221));
     rich->SetTabOrder(1);
     rich->LoadRichText(HelpText());
+    // A screen reader names the text by the heading above it and reads the
+    // text itself as its value.
+    rich->Editor()->setAccessibleName(label->Caption());
     help->HelpRich = rich;
 
     auto* start = MakeButton(help, QStringLiteral("StartButton"), QRect(0, 105, 173, 25), QStringLiteral("Start"));

@@ -1,6 +1,7 @@
 #include "ThreeJumper.h"
 
 #include "RadioPanel.h"
+#include "kit/Label.h"
 #include "kit/Canvas.h"
 #include "kit/WinControl.h"
 
@@ -27,6 +28,54 @@ bool IsVertical(TOrientationType o) { return o == otLeft || o == otRight; }
 TThreeJumper::TThreeJumper(TComponent* AOwner) : TGraphicControl(AOwner)
 {
     SetBounds(Left(), Top(), 43, 18);
+    SetTabStop(true);
+}
+
+void TThreeJumper::SetEndLabels(TLabel* left, TLabel* right)
+{
+    for (TLabel* old : {FLeftLabel, FRightLabel})
+        if (old && old != left && old != right)
+            RemoveFreeNotification(old);
+    FLeftLabel = left;
+    FRightLabel = right;
+    for (TLabel* label : {left, right})
+        if (label)
+            FreeNotification(label);
+    AccessibleNameChanged();
+}
+
+void TThreeJumper::Notification(TComponent* component, TOperation operation)
+{
+    if (operation != opRemove)
+        return;
+    if (component == FLeftLabel)
+        FLeftLabel = nullptr;
+    if (component == FRightLabel)
+        FRightLabel = nullptr;
+}
+
+QString TThreeJumper::EndName(TLabel* label, const char* fallback) const
+{
+    return label ? label->AccessibleName() : QString::fromLatin1(fallback);
+}
+
+QString TThreeJumper::AccessibleName() const
+{
+    switch (FJumperState) {
+    case jsLeft: return EndName(FLeftLabel, "Left");
+    case jsRight: return EndName(FRightLabel, "Right");
+    case jsOpen: break;
+    }
+    return QStringLiteral("Open");
+}
+
+QString TThreeJumper::AccessibleDescription() const
+{
+    const QString left = EndName(FLeftLabel, "Left");
+    const QString right = EndName(FRightLabel, "Right");
+    if (FAllowOpen)
+        return QStringLiteral("Jumper: %1, %2 or open").arg(left, right);
+    return QStringLiteral("Jumper: %1 or %2").arg(left, right);
 }
 
 void TThreeJumper::SetJumperState(TJumperState v)
@@ -37,6 +86,7 @@ void TThreeJumper::SetJumperState(TJumperState v)
         return;
     FJumperState = v;
     Invalidate();
+    AccessibleNameChanged();
 }
 
 void TThreeJumper::SetBaseColor(TColor v)
@@ -146,6 +196,7 @@ void TThreeJumper::TurnIntoOutput()
         FOutput = QImage(W, H, QImage::Format_RGB32);
     else
         FOutput = QImage(H, W, QImage::Format_RGB32);
+    FOutput.setDevicePixelRatio(FDrawing.devicePixelRatio());
     for (int y = 0; y < H; ++y) {
         const auto* src = reinterpret_cast<const QRgb*>(FDrawing.constScanLine(y));
         for (int x = 0; x < W; ++x) {
@@ -164,7 +215,11 @@ void TThreeJumper::Paint(TCanvas& canvas)
     const int W = IsVertical(FOrientation) ? Height() : Width();
     const int H = IsVertical(FOrientation) ? Width() : Height();
     if (W > 0 && H > 0) {
-        FDrawing = QImage(W, H, QImage::Format_RGB32);
+        // On a high-density screen the picture is drawn, and turned, in device
+        // pixels: the figures keep their place and the edges stay sharp.
+        const qreal ratio = canvas.PixelRatio();
+        FDrawing = QImage(qRound(W * ratio), qRound(H * ratio), QImage::Format_RGB32);
+        FDrawing.setDevicePixelRatio(ratio);
         DrawUpright(W, H);
         TurnIntoOutput();
     } else {

@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+class TLabel;
+
 class TThreeJumper : public TGraphicControl {
 public:
     // Any style other than bsNone draws the dark outline of the base.
@@ -34,11 +36,22 @@ public:
     // While off, the jumper is never open.
     void SetAllowOpen(bool v);
 
+    // The labels the page sets at the two ends of the header: a screen reader
+    // hears the jumper's position by the caption at the end its shunt covers.
+    void SetEndLabels(TLabel* left, TLabel* right);
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Button; }
+    QString AccessibleName() const override;
+    QString AccessibleDescription() const override;
+
     // Moves the shunt one step, then raises OnClick, which sees the new state.
     void Click() override;
     void Paint(TCanvas& canvas) override;
 
+protected:
+    void Notification(TComponent* component, TOperation operation) override;
+
 private:
+    QString EndName(TLabel* label, const char* fallback) const;
     void DrawUpright(int W, int H);
     void TurnIntoOutput();
 
@@ -53,4 +66,6 @@ private:
     TColor FPinColor = clYellow;
     TBorderStyle FBorderStyle = bsSingle;
     bool FAllowOpen = true;
+    TLabel* FLeftLabel = nullptr;
+    TLabel* FRightLabel = nullptr;
 };

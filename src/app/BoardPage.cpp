@@ -206,6 +206,9 @@ void TMainForm::ScalePageToScreen()
 void TMainForm::ResolvePageReferences()
 {
     SetMenu(MainMenu1);
+    BusPowerJumper->SetEndLabels(Label1, Label2);
+    RangeJumper->SetEndLabels(Label3, Label4);
+    PolarityJumper->SetEndLabels(Label5, Label6);
     BoardImage1->SetFirst(PowerHighlight);
     BoardImage1->SetMenu(MainMenu1);
     PowerHighlight->SetRadioPanel(PowerPanel);

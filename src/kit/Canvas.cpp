@@ -32,22 +32,6 @@ TCanvas::TCanvas(QPainter& painter, const QImage* surface, QPoint origin)
     FPainter.setRenderHint(QPainter::SmoothPixmapTransform, false);
 }
 
-void TCanvas::ApplyPen()
-{
-    if (Pen.Style == psClear)
-        FPainter.setPen(Qt::NoPen);
-    else
-        FPainter.setPen(QPen(ToQColor(Pen.Color), 0)); // cosmetic, one pixel
-}
-
-void TCanvas::ApplyBrush()
-{
-    if (Brush.Style == bsClear)
-        FPainter.setBrush(Qt::NoBrush);
-    else
-        FPainter.setBrush(ToQColor(Brush.Color));
-}
-
 void TCanvas::FillRect(int l, int t, int r, int b)
 {
     if (r <= l || b <= t || Brush.Style == bsClear)
@@ -55,9 +39,8 @@ void TCanvas::FillRect(int l, int t, int r, int b)
     FPainter.fillRect(QRect(l, t, r - l, b - t), ToQColor(Brush.Color));
 }
 
-// With a pen, Qt's outline of QRect(x, y, w, h) covers x..x+w, so the figure from
-// l to r - 1 is QRect(l, t, r - l - 1, b - t - 1). Without one, only the fill is
-// drawn and it covers the same pixels.
+// The outline is one canvas pixel wide, filled rather than stroked: a stroked
+// one-pixel pen would be one device pixel thin on a high-density surface.
 void TCanvas::Rectangle(int l, int t, int r, int b)
 {
     if (r <= l || b <= t)
@@ -66,9 +49,17 @@ void TCanvas::Rectangle(int l, int t, int r, int b)
         FillRect(l, t, r, b);
         return;
     }
-    ApplyPen();
-    ApplyBrush();
-    FPainter.drawRect(QRect(l, t, r - l - 1, b - t - 1));
+    const QColor pen = ToQColor(Pen.Color);
+    if (Brush.Style != bsClear || r - l <= 2 || b - t <= 2) {
+        FPainter.fillRect(QRect(l, t, r - l, b - t), pen);
+        if (Brush.Style != bsClear && r - l > 2 && b - t > 2)
+            FPainter.fillRect(QRect(l + 1, t + 1, r - l - 2, b - t - 2), ToQColor(Brush.Color));
+        return;
+    }
+    FPainter.fillRect(QRect(l, t, r - l, 1), pen);
+    FPainter.fillRect(QRect(l, b - 1, r - l, 1), pen);
+    FPainter.fillRect(QRect(l, t + 1, 1, b - t - 2), pen);
+    FPainter.fillRect(QRect(r - 1, t + 1, 1, b - t - 2), pen);
 }
 
 void TCanvas::RoundRect(int l, int t, int r, int b, int w, int h)
@@ -118,7 +109,21 @@ QImage TCanvas::PixelsBeneath(const QRect& rect) const
 {
     if (!FSurface)
         return QImage(rect.size(), QImage::Format_RGB32);
-    return FSurface->copy(rect.translated(FOrigin)).convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = FSurface->devicePixelRatio();
+    if (ratio == 1.0)
+        return FSurface->copy(rect.translated(FOrigin)).convertToFormat(QImage::Format_RGB32);
+    const QRect logical = rect.translated(FOrigin);
+    const QRect device(QPoint(qRound(logical.x() * ratio), qRound(logical.y() * ratio)),
+                       QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+    QImage pixels = FSurface->copy(device).convertToFormat(QImage::Format_RGB32);
+    pixels.setDevicePixelRatio(ratio);
+    return pixels;
+}
+
+qreal TCanvas::PixelRatio() const
+{
+    const QPaintDevice* device = FPainter.device();
+    return device ? device->devicePixelRatioF() : 1.0;
 }
 
 TImageCanvas::TImageCanvas(QImage& image) : TImageCanvas(image, std::make_unique<PainterHolder>(image)) {}

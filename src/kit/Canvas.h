@@ -45,15 +45,17 @@ public:
 
     // The pixels already on the surface under `rect` (canvas coordinates): what
     // earlier drawing in this paint left there. Outside the surface reads black.
+    // On a high-density surface the copy holds its device pixels and carries the
+    // surface's pixel ratio.
     QImage PixelsBeneath(const QRect& rect) const;
+    // Device pixels per canvas pixel of the surface drawn on (2 on a screen
+    // scaled to 200 %).
+    qreal PixelRatio() const;
 
     QPainter& Painter() { return FPainter; }
     QPoint Origin() const { return FOrigin; }
 
 private:
-    void ApplyPen();
-    void ApplyBrush();
-
     QPainter& FPainter;
     const QImage* FSurface;
     QPoint FOrigin;

@@ -1,5 +1,6 @@
 #include "Control.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "WinControl.h"
 
@@ -157,6 +158,40 @@ void TControl::ApplyAnchors(int pw, int ph)
     SetBounds(l, t, w, h);
     FAnchoring = false;
 }
+
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner)
+{
+    static std::uint64_t made = 0;
+    FCreationOrder = ++made;
+}
+
+TGraphicControl::~TGraphicControl() { ForgetWindowlessAccessible(this); }
+
+void TGraphicControl::SetTabStop(bool v)
+{
+    if (v == FTabStop)
+        return;
+    FTabStop = v;
+    if (Parent())
+        Parent()->UpdateFocusPolicy();
+}
+
+bool TGraphicControl::Focused() const
+{
+    const TWinControl* p = Parent();
+    return p && p->FocusedChild() == this && p->ClientWidget() && p->ClientWidget()->hasFocus();
+}
+
+bool TGraphicControl::KeyPress(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+        return false;
+    if (Enabled())
+        Activate();
+    return true;
+}
+
+void TGraphicControl::AccessibleNameChanged() { NotifyWindowlessAccessible(this, QAccessible::NameChanged); }
 
 void TGraphicControl::Invalidate()
 {

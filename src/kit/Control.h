@@ -5,6 +5,7 @@
 #include "Component.h"
 #include "Types.h"
 
+#include <QAccessible>
 #include <QPoint>
 #include <QRect>
 
@@ -85,10 +86,14 @@ private:
 };
 
 // A control without a window of its own: the parent paints it, after its own
-// drawing, into the same off-screen image, and hands it mouse input.
+// drawing, into the same off-screen image, and hands it mouse input. A tab stop
+// also takes the keyboard in turn with its windowless siblings (the parent
+// holds the real focus and passes the keys on), and screen readers see it as a
+// child of its parent when it names a role.
 class TGraphicControl : public TControl {
 public:
-    explicit TGraphicControl(TComponent* AOwner) : TControl(AOwner) {}
+    explicit TGraphicControl(TComponent* AOwner);
+    ~TGraphicControl() override;
     // Draws the control with (0, 0) at its top-left corner.
     virtual void Paint(TCanvas&) {}
     // True while the next paint will copy what lies beneath the control
@@ -96,4 +101,32 @@ public:
     virtual bool NeedsPixelsBeneath() const { return false; }
     void Invalidate() override;
     QPoint ClientToScreen(QPoint p) const override;
+
+    bool TabStop() const { return FTabStop; }
+    void SetTabStop(bool v);
+    // Has the keyboard: the parent's focused child while the parent has the focus.
+    bool Focused() const;
+    // A key pressed while the control has the keyboard; returns whether it was
+    // used. Enter and Space activate the control.
+    virtual bool KeyPress(int key);
+    // What Enter, Space and a screen reader's press do: a click, unless the
+    // control says otherwise.
+    virtual void Activate() { Click(); }
+    // Siblings take the keyboard in the order they were made, which the z-order
+    // (bring to front) does not change.
+    std::uint64_t CreationOrder() const { return FCreationOrder; }
+
+    // For screen readers: no role keeps the control out of their view.
+    virtual QAccessible::Role AccessibleRole() const { return QAccessible::NoRole; }
+    virtual QString AccessibleName() const { return {}; }
+    virtual QString AccessibleDescription() const { return {}; }
+    virtual void AddAccessibleState(QAccessible::State&) const {}
+
+protected:
+    // Tells screen readers that AccessibleName now reads differently.
+    void AccessibleNameChanged();
+
+private:
+    bool FTabStop = false;
+    std::uint64_t FCreationOrder = 0;
 };

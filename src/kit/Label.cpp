@@ -18,6 +18,24 @@ void TLabel::SetCaption(const QString& caption)
     FCaption = caption;
     AdjustSize();
     Invalidate();
+    AccessibleNameChanged();
+}
+
+QString TLabel::AccessibleName() const
+{
+    QString text;
+    for (int i = 0; i < FCaption.size(); ++i) {
+        if (FCaption[i] != QLatin1Char('&')) {
+            text += FCaption[i];
+            continue;
+        }
+        // "&&" stands for one ampersand; a single one only marks the next letter.
+        if (i + 1 < FCaption.size() && FCaption[i + 1] == QLatin1Char('&')) {
+            text += QLatin1Char('&');
+            ++i;
+        }
+    }
+    return text;
 }
 
 void TLabel::SetFont(const QFont& font)

@@ -20,6 +20,9 @@ public:
     void SetAutoSize(bool v);
     void SetTransparent(bool v);
     void Paint(TCanvas& canvas) override;
+    QAccessible::Role AccessibleRole() const override { return QAccessible::StaticText; }
+    // The caption as read aloud: without its accelerator marks.
+    QString AccessibleName() const override;
 
 private:
     void AdjustSize();

@@ -1,11 +1,13 @@
 #include "WinControl.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "Canvas.h"
 #include "ExceptionGuard.h"
 #include "Form.h"
 
 #include <QHash>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <algorithm>
@@ -68,6 +70,8 @@ int TWinControl::IndexOfControl(const TControl* c) const
 void TWinControl::InsertControl(TControl* c)
 {
     FControls.push_back(c);
+    if (auto* g = dynamic_cast<TGraphicControl*>(c); g && g->TabStop())
+        UpdateFocusPolicy();
     if (auto* wc = dynamic_cast<TWinControl*>(c); wc && wc->FWidget && ClientWidget()) {
         wc->FWidget->setParent(ClientWidget());
         wc->BoundsChanged();
@@ -79,6 +83,8 @@ void TWinControl::RemoveControl(TControl* c)
 {
     ForgetControl(c);
     FControls.erase(std::remove(FControls.begin(), FControls.end(), c), FControls.end());
+    if (auto* g = dynamic_cast<TGraphicControl*>(c); g && g->TabStop())
+        UpdateFocusPolicy();
     if (auto* wc = dynamic_cast<TWinControl*>(c); wc && wc->FWidget && wc->FWidget->parentWidget() == ClientWidget()) {
         wc->FWidget->hide();
         wc->FWidget->setParent(nullptr);
@@ -103,6 +109,8 @@ void TWinControl::ForgetControl(const TControl* c)
         FCaptureChild = nullptr;
     if (windowlessCapture == c)
         windowlessCapture = nullptr;
+    if (FFocusedChild == c)
+        FFocusedChild = nullptr;
 }
 
 void TWinControl::SetColor(TColor c)
@@ -235,6 +243,7 @@ void TWinControl::RenderInto(QPainter& painter, const QRegion& region, QImage* s
         g->Paint(canvas);
         painter.restore();
     }
+    DrawFocusMark(painter, region);
 }
 
 QRegion TWinControl::PixelReadersIn(const QRegion& region) const
@@ -261,8 +270,14 @@ void TWinControl::PaintHost(QPaintEvent* event)
         RenderInto(painter, event->region(), nullptr);
         return;
     }
-    if (FBackBuffer.size() != host->size())
-        FBackBuffer = QImage(host->size(), QImage::Format_RGB32);
+    // On a high-density screen the image holds device pixels, so that a child
+    // reading it sees the photograph as sharp as the screen shows it.
+    const qreal ratio = host->devicePixelRatioF();
+    const QSize deviceSize(qRound(host->width() * ratio), qRound(host->height() * ratio));
+    if (FBackBuffer.size() != deviceSize || FBackBuffer.devicePixelRatio() != ratio) {
+        FBackBuffer = QImage(deviceSize, QImage::Format_RGB32);
+        FBackBuffer.setDevicePixelRatio(ratio);
+    }
     {
         // A reading child sees its whole rectangle freshly painted, even where
         // the screen asked for less.
@@ -270,13 +285,20 @@ void TWinControl::PaintHost(QPaintEvent* event)
         RenderInto(painter, event->region() | readers, &FBackBuffer);
     }
     QPainter out(host);
-    for (const QRect& r : event->region())
-        out.drawImage(r.topLeft(), FBackBuffer, r);
+    for (const QRect& r : event->region()) {
+        if (ratio == 1.0) {
+            out.drawImage(r.topLeft(), FBackBuffer, r);
+            continue;
+        }
+        const QRectF source(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
+        out.drawImage(QRectF(r), FBackBuffer, source);
+    }
 }
 
-QImage TWinControl::PaintToImage()
+QImage TWinControl::PaintToImage(qreal ratio)
 {
-    QImage image(QSize(ClientWidth(), ClientHeight()), QImage::Format_RGB32);
+    QImage image(QSize(qRound(ClientWidth() * ratio), qRound(ClientHeight() * ratio)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
     RenderInto(painter, QRegion(image.rect()), &image);
     painter.end();
@@ -286,6 +308,10 @@ QImage TWinControl::PaintToImage()
 void TWinControl::HostMousePress(QPoint p)
 {
     if (TGraphicControl* g = ControlAtPos(p, false)) {
+        // A click on a tab stop gives it the keyboard, without the focus mark.
+        FKeyboardCues = false;
+        if (g->TabStop())
+            SetFocusedChild(g);
         FCaptureChild = g;
         windowlessCapture = g;
         g->MouseDown(p - g->BoundsRect().topLeft());
@@ -315,6 +341,44 @@ void TWinControl::HostMouseRelease(QPoint p)
 THostWidget::THostWidget(TWinControl* control, QWidget* parent) : QWidget(parent), FControl(control)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallWindowlessAccessibility();
+}
+
+void THostWidget::keyPressEvent(QKeyEvent* event)
+{
+    bool handled = false;
+    Guarded([&] { handled = FControl->HostKeyPress(event->key()); });
+    if (!handled)
+        QWidget::keyPressEvent(event); // on to the window: Enter and Escape buttons
+}
+
+void THostWidget::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    Guarded([&] { FControl->HostFocusIn(event->reason()); });
+}
+
+void THostWidget::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    Guarded([&] { FControl->HostFocusOut(); });
+}
+
+bool THostWidget::focusNextPrevChild(bool next)
+{
+    // A child widget's Tab passes through here too: only while we hold the
+    // focus ourselves does it move among our windowless children.
+    const bool ours = hasFocus();
+    bool moved = false;
+    if (ours)
+        Guarded([&] { moved = FControl->HostFocusStep(next); });
+    if (moved)
+        return true;
+    const bool result = QWidget::focusNextPrevChild(next);
+    // Nothing else in the window takes the keyboard: round again.
+    if (ours && hasFocus())
+        Guarded([&] { FControl->HostFocusWrap(next); });
+    return result;
 }
 
 void THostWidget::paintEvent(QPaintEvent* event)

@@ -56,10 +56,30 @@ public:
 
     // Called by the host widget; public so that tests can paint off screen.
     void PaintHost(QPaintEvent* event);
-    QImage PaintToImage();
+    // The client area as painted; with a ratio above 1, at that many device
+    // pixels per pixel, as a high-density screen shows it.
+    QImage PaintToImage(qreal ratio = 1.0);
     void HostMousePress(QPoint p);
     void HostMouseRelease(QPoint p);
     void ClientResized(int w, int h);
+    // Keyboard focus among the windowless tab stops (WindowlessFocus.cpp): the
+    // host widget holds Qt's focus, and this child has it within. Tab, Shift+Tab
+    // and the arrow keys move it in the order the children were made; past the
+    // last one Tab goes on to the next widget, and comes back round when there
+    // is none. Other keys go to the focused child.
+    TGraphicControl* FocusedChild() const { return FFocusedChild; }
+    void SetFocusedChild(TGraphicControl* child);
+    std::vector<TGraphicControl*> WindowlessTabStops() const;
+    // The focused child shows its focus mark while the host has the focus and
+    // the keyboard, not the mouse, was last used in it.
+    bool ShowsFocusMark() const;
+    bool HostKeyPress(int key);
+    bool HostFocusStep(bool forward);
+    void HostFocusWrap(bool forward);
+    void HostFocusIn(Qt::FocusReason reason);
+    void HostFocusOut();
+    void UpdateFocusPolicy();
+
     // The windowless child holding the mouse since a press on it, if any.
     TGraphicControl* MouseCaptureChild() const { return FCaptureChild; }
     // The windowless child anywhere in the program that holds the mouse, if any.
@@ -86,7 +106,12 @@ private:
     std::vector<TControl*> FControls;
     TColor FColor = clBtnFace;
     bool FOpaque = false;
+    void DrawFocusMark(QPainter& painter, const QRegion& region);
+    void InvalidateFocusMark();
+
     QImage FBackBuffer; // held only while a child needs the pixels beneath it
+    TGraphicControl* FFocusedChild = nullptr;
+    bool FKeyboardCues = false;
     TGraphicControl* FCaptureChild = nullptr;
     int FTabOrder = -1;
     int FClientW = -1, FClientH = -1;
@@ -100,6 +125,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
