@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 
+#include <map>
+
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 {
     FWindow = new TFormWindow(this);
@@ -33,20 +35,33 @@ TForm::~TForm()
 QWidget* TForm::ClientWidget() const { return FClient; }
 
 namespace {
-// The window manager tells a window's frame only once it is shown; until then
-// the frame last seen on a shown window is the best guess, so that a window
-// placed before it is shown (a popup kept on screen) counts its frame in.
-QSize lastSeenFrame(0, 0);
+// The window manager tells a window's frame only once it has framed the window;
+// until then the frame last seen on a window of the same kind is the best guess,
+// so that a window placed before then (a popup kept on screen) counts its frame
+// in. A maximised window is a kind of its own: it usually loses its borders.
+std::map<int, QSize> lastSeenFrames;
+QSize lastSeenFrame(0, 0); // of any window not maximised
+
+int FrameKind(const QWidget* window)
+{
+    return int(window->windowType()) | (window->isMaximized() ? 0x10000 : 0);
+}
 } // namespace
 
 QSize TForm::FrameSize() const
 {
-    if (!FWindow->isVisible())
-        return lastSeenFrame;
     const QSize frame = FWindow->frameGeometry().size() - FWindow->geometry().size();
-    if (frame.width() > 0 || frame.height() > 0)
-        lastSeenFrame = frame;
-    return frame;
+    if (FWindow->isVisible() && (frame.width() > 0 || frame.height() > 0)) {
+        FFrameKnown = true;
+        lastSeenFrames[FrameKind(FWindow)] = frame;
+        if (!FWindow->isMaximized())
+            lastSeenFrame = frame;
+        return frame;
+    }
+    if (FFrameKnown && FWindow->isVisible())
+        return frame; // framed before, frameless now
+    const auto seen = lastSeenFrames.find(FrameKind(FWindow));
+    return seen != lastSeenFrames.end() ? seen->second : lastSeenFrame;
 }
 
 QSize TForm::NonClientSize() const
@@ -101,19 +116,57 @@ void TForm::BoundsChanged()
 {
     if (!FWindow)
         return;
-    if (!FSyncing) {
-        const QSize frame = FrameSize();
-        FSyncing = true;
-        FWindow->move(Left(), Top());
-        FWindow->resize(std::max(1, Width() - frame.width()), std::max(1, Height() - frame.height()));
-        FSyncing = false;
-    }
+    if (!FSyncing)
+        PushBoundsToWindow();
     ClientResized(ClientWidth(), ClientHeight());
+}
+
+void TForm::PushBoundsToWindow()
+{
+    const QSize frame = FrameSize();
+    FSyncing = true;
+    FWindow->move(Left(), Top());
+    FWindow->resize(std::max(1, Width() - frame.width()), std::max(1, Height() - frame.height()));
+    FSyncing = false;
+}
+
+void TForm::ApplyFirstShowBounds()
+{
+    // Keep the sizes the form was given, outer or client side by side, and its
+    // outer position, now with the frame the window has.
+    ApplyMinimumSize();
+    const QSize nc = NonClientSize();
+    const int w = FClientWidthSet ? FWantedClient.width() + nc.width() : FWanted.width();
+    const int h = FClientHeightSet ? FWantedClient.height() + nc.height() : FWanted.height();
+    QPoint at = FWanted.topLeft();
+    if (TForm* main = CentringMainForm())
+        at = CentreOver(main, w, h); // centred with the size it has now
+    const bool widthSet = FClientWidthSet, heightSet = FClientHeightSet;
+    SetBounds(at.x(), at.y(), w, h);
+    FClientWidthSet = widthSet;
+    FClientHeightSet = heightSet;
+    PushBoundsToWindow(); // also when the model already held these bounds
+}
+
+bool TForm::PlaceOnceFramed()
+{
+    // The first word from the window manager after the first show: if it has
+    // framed the window by then, place the window again with its real frame.
+    if (!FFramePending || !FWindow->isVisible())
+        return false;
+    FFramePending = false;
+    FrameSize();
+    if (!FFrameKnown)
+        return false;
+    ApplyFirstShowBounds();
+    return true;
 }
 
 void TForm::WindowResized()
 {
     if (FSyncing)
+        return;
+    if (PlaceOnceFramed())
         return;
     const QRect g = FWindow->frameGeometry();
     FSyncing = true;
@@ -183,6 +236,7 @@ void TForm::VisibleChanged()
     if (!FWindow)
         return;
     if (!Visible()) {
+        FFramePending = false;
         FWindow->hide();
         return;
     }
@@ -190,8 +244,8 @@ void TForm::VisibleChanged()
         return;
     if (!FShownOnce)
         PlaceOnFirstShow();
-    const QRect wanted = BoundsRect();
-    const QSize wantedClient(ClientWidth(), ClientHeight());
+    FWanted = BoundsRect();
+    FWantedClient = QSize(ClientWidth(), ClientHeight());
     if (FWindowState == wsMaximized)
         FWindow->showMaximized();
     else
@@ -199,22 +253,31 @@ void TForm::VisibleChanged()
     const bool first = !FShownOnce;
     FShownOnce = true;
     if (first && FWindowState != wsMaximized) {
-        // The frame is known only now: keep the sizes the form was given, outer
-        // or client side by side, and its outer position.
-        ApplyMinimumSize();
-        const QSize nc = NonClientSize();
-        const int w = FClientWidthSet ? wantedClient.width() + nc.width() : wanted.width();
-        const int h = FClientHeightSet ? wantedClient.height() + nc.height() : wanted.height();
-        SetBounds(wanted.x(), wanted.y(), w, h);
+        // The frame may be known only now, or only once the window manager has
+        // framed the window: place it again then.
+        ApplyFirstShowBounds();
+        FFramePending = !FFrameKnown;
     }
     TraceMark(QStringLiteral("shown:") + Caption());
 }
 
-void TForm::PlaceOnFirstShow()
+TForm* TForm::CentringMainForm() const
 {
     TForm* main = Application ? Application->MainForm() : nullptr;
-    if (FPosition == poMainFormCenter && main && main != this)
-        SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2, Width(), Height());
+    return FPosition == poMainFormCenter && main && main != this ? main : nullptr;
+}
+
+QPoint TForm::CentreOver(const TForm* main, int w, int h)
+{
+    return QPoint(main->Left() + (main->Width() - w) / 2, main->Top() + (main->Height() - h) / 2);
+}
+
+void TForm::PlaceOnFirstShow()
+{
+    if (TForm* main = CentringMainForm()) {
+        const QPoint at = CentreOver(main, Width(), Height());
+        SetBounds(at.x(), at.y(), Width(), Height());
+    }
 }
 
 void TForm::Show()
@@ -257,6 +320,7 @@ void TForm::WindowCloseRequested() { Close(); }
 
 void TForm::WindowActivated(bool active)
 {
+    PlaceOnceFramed();
     Perform(WM_ACTIVATE, active ? 1 : 0);
     const TNotifyEvent& event = active ? OnActivate : OnDeactivate;
     if (event)

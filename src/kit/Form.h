@@ -78,7 +78,12 @@ protected:
 private:
     void ApplyWindowFlags();
     void PlaceOnFirstShow();
+    TForm* CentringMainForm() const;
+    static QPoint CentreOver(const TForm* main, int w, int h);
     void ApplyMinimumSize();
+    void PushBoundsToWindow();
+    void ApplyFirstShowBounds();
+    bool PlaceOnceFramed();
 
     TFormWindow* FWindow = nullptr;
     THostWidget* FClient = nullptr;
@@ -93,6 +98,12 @@ private:
     // Whether each side was last given as a client size: until the window is
     // first shown its frame is unknown, and showing keeps what was asked for.
     bool FClientWidthSet = false, FClientHeightSet = false;
+    // The bounds and client size asked for when the window was first shown,
+    // applied again once the window manager has framed it.
+    QRect FWanted;
+    QSize FWantedClient;
+    bool FFramePending = false;
+    mutable bool FFrameKnown = false;
 };
 
 class TFormWindow : public QMainWindow {

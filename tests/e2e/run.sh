@@ -90,14 +90,13 @@ outer_geometry() {
 }
 
 # A window's outer corner against where the program means it to be. The program
-# places a window before the window manager has framed it, so it can only guess
-# the frame then; the check allows that guess to miss by the frame's own size
-# and prints how far off the window is.
+# places a window before the window manager has framed it and places it again
+# once the frame is known, so the corner must be exact.
 placed() { # description window x y expected-x expected-y
   local l r t b dx=$(($3 - $5)) dy=$(($4 - $6))
   read -r l r t b < <(frame_extents "$2")
   check "$1: outer $3,$4, expected $5,$6 (off by $dx,$dy; frame $l,$r,$t,$b)" \
-    [ "${dx#-}" -le $((l + r)) -a "${dy#-}" -le $((t + b)) ]
+    [ "$dx" -eq 0 -a "$dy" -eq 0 ]
 }
 
 wait_for 10 server_up || { echo "FAIL Xvfb did not start"; exit 1; }
