@@ -32,10 +32,11 @@ for scale in 1 2; do
   DISPLAY=$display xdotool key Return
   sleep 1
   DISPLAY=$display import -window root "$out/popup-${scale}x.png"
-  # Escape closes it; then by keyboard alone to the first range circle and open it.
+  # Escape closes it; the keyboard stays on External Power, where the walk
+  # began: six Tabs on, the first range circle, and Enter opens it.
   DISPLAY=$display xdotool key Escape
   sleep 0.6
-  DISPLAY=$display xdotool key Tab Tab Tab Tab Tab Tab Tab
+  DISPLAY=$display xdotool key Tab Tab Tab Tab Tab Tab
   sleep 0.4
   DISPLAY=$display import -window root "$out/focus-${scale}x.png"
   DISPLAY=$display xdotool key Return

@@ -283,6 +283,16 @@ void TBoardHighlight::Prepare(TCanvas& canvas)
     }
 }
 
+bool TBoardHighlight::NeedsPixelsBeneath() const
+{
+    if (Width() < 2 || Height() < 2)
+        return false;
+    if (!FPrepared)
+        return true;
+    const QWidget* host = Parent() ? Parent()->ClientWidget() : nullptr;
+    return host && host->devicePixelRatioF() != FNormalImage.devicePixelRatio();
+}
+
 void TBoardHighlight::Paint(TCanvas& canvas)
 {
     // Too small to hold a ring: nothing to draw, and no division by zero.
@@ -291,6 +301,10 @@ void TBoardHighlight::Paint(TCanvas& canvas)
     if (!FPrepared) {
         FPrepared = true;
         Prepare(canvas);
+    } else if (canvas.PixelRatio() != FNormalImage.devicePixelRatio() && canvas.ReadsSurface()) {
+        // The window went to a screen of another density: the looks are made
+        // again over the device pixels there. The menu item stays as it is.
+        BuildImages(canvas);
     }
     const QImage& look = FEntered && FPopupActive ? BrightImage() : (FEntered || FPopupActive) ? LitImage() : FNormalImage;
     canvas.Draw(0, 0, look);

@@ -55,8 +55,10 @@ public:
     static void ShadeRing(QImage& bitmap, float strength, TColor color, bool whiteCore);
 
     void Paint(TCanvas& canvas) override;
-    // Only the first paint copies the photograph beneath the circle.
-    bool NeedsPixelsBeneath() const override { return !FPrepared && Width() >= 2 && Height() >= 2; }
+    // The first paint copies the photograph beneath the circle; so does the
+    // first paint on a screen of another density, whose device pixels the looks
+    // must hold.
+    bool NeedsPixelsBeneath() const override;
     void WndProc(TMessage& message) override;
     void MouseEnter(std::intptr_t wparam);
     void MouseLeave(std::intptr_t wparam);

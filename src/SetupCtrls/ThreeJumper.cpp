@@ -1,8 +1,8 @@
 #include "ThreeJumper.h"
 
 #include "RadioPanel.h"
-#include "kit/Label.h"
 #include "kit/Canvas.h"
+#include "kit/Label.h"
 #include "kit/WinControl.h"
 
 #include <algorithm>

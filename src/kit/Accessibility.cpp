@@ -204,6 +204,10 @@ void NotifyWindowlessAccessible(TGraphicControl* control, QAccessible::Event eve
     // nothing is made or sent.
     if (!QAccessible::isActive())
         return;
+    // Not yet placed (a label given its caption before its parent): nothing a
+    // reader could find.
+    if (!control->Parent() || !control->Parent()->ClientWidget())
+        return;
     if (QAccessibleInterface* iface = WindowlessAccessible(control)) {
         QAccessibleEvent e(iface, event);
         QAccessible::updateAccessibility(&e);

@@ -48,6 +48,8 @@ public:
     // On a high-density surface the copy holds its device pixels and carries the
     // surface's pixel ratio.
     QImage PixelsBeneath(const QRect& rect) const;
+    // Whether PixelsBeneath reads what was drawn (the canvas draws on an image).
+    bool ReadsSurface() const { return FSurface != nullptr; }
     // Device pixels per canvas pixel of the surface drawn on (2 on a screen
     // scaled to 200 %).
     qreal PixelRatio() const;

@@ -300,7 +300,7 @@ QImage TWinControl::PaintToImage(qreal ratio)
     QImage image(QSize(qRound(ClientWidth() * ratio), qRound(ClientHeight() * ratio)), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     QPainter painter(&image);
-    RenderInto(painter, QRegion(image.rect()), &image);
+    RenderInto(painter, QRegion(0, 0, ClientWidth(), ClientHeight()), &image);
     painter.end();
     return image;
 }

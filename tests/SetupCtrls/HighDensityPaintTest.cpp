@@ -88,6 +88,23 @@ TEST_F(HighDensityCircle, LooksAreShadedOverTheDevicePixelsAtTheCirclesPlace)
     EXPECT_GT(MixedBlocks(device, circle->BoundsRect()), 100);
 }
 
+TEST_F(HighDensityCircle, LooksAreMadeAgainOnAScreenOfAnotherDensity)
+{
+    // First shown at the ordinary ratio, then on a high-density screen, then back.
+    const QImage ordinary = board->PaintToImage(1.0);
+    const QImage ordinaryLook = circle->NormalImage();
+    ASSERT_EQ(ordinaryLook.size(), QSize(41, 57));
+    const QImage device = board->PaintToImage(2.0);
+    EXPECT_EQ(circle->NormalImage().size(), QSize(82, 114));
+    EXPECT_EQ(circle->LitImage().devicePixelRatio(), 2.0);
+    QImage expected(82, 114, QImage::Format_RGB32);
+    expected.fill(qRgb(30, 90, 40));
+    TBoardHighlight::ShadeRing(expected, circle->NormalStrength(), circle->RingColor(), false);
+    EXPECT_EQ(device.copy(42, 26, 82, 114), expected);
+    EXPECT_EQ(board->PaintToImage(1.0), ordinary);
+    EXPECT_EQ(circle->NormalImage(), ordinaryLook);
+}
+
 TEST_F(HighDensityCircle, BrightLooksWhiteLineIsOneDevicePixelThin)
 {
     board->PaintToImage(2.0);
