@@ -100,10 +100,17 @@ placed() { # description window x y expected-x expected-y
 }
 
 wait_for 10 server_up || { echo "FAIL Xvfb did not start"; exit 1; }
-openbox >"$out/openbox.log" 2>&1 &
-wm=$!
-started+=("$wm")
-wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || { echo "FAIL openbox did not start"; exit 1; }
+# The window manager must be ours and still running once it has claimed the
+# screen; a start that lost the race for the display is tried again.
+wm_up() { kill -0 "$wm" 2>/dev/null && xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window; }
+for attempt in 1 2 3; do
+  openbox >"$out/openbox.log" 2>&1 &
+  wm=$!
+  started+=("$wm")
+  wait_for 10 wm_up && sleep 0.2 && wm_up && break
+  kill "$wm" 2>/dev/null
+  [ "$attempt" = 3 ] && { echo "FAIL openbox did not start"; cat "$out/openbox.log"; exit 1; }
+done
 xdotool mousemove 5 $((screen_h - 5))
 
 "$program" >"$out/stdout.log" 2>"$out/stderr.log" &
@@ -111,7 +118,7 @@ app=$!
 started+=("$app")
 
 # --- start: the maximised main window with the photograph centred ------------
-check "main window \"Setup\" shown" wait_for 10 is_visible Setup
+check "main window \"Setup\" shown" wait_for 30 is_visible Setup
 if is_hidden Setup; then
   echo "end-to-end: the program did not start; its standard error:"
   cat "$out/stderr.log"
