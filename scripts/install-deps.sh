@@ -13,6 +13,8 @@ packages=(
 case "${1:-}" in
   --bench) packages+=(valgrind xvfb openbox x11-utils xdotool) ;;
   --screenshots) packages+=(xvfb openbox xdotool imagemagick) ;;
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;  # clang with libFuzzer
+  --memcheck) packages+=(valgrind) ;;
 esac
 
 missing=()
