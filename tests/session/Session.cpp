@@ -95,12 +95,14 @@ void Script(TMainForm* form)
     RunLoop();
     TMenuItem* root = form->MainMenu1->Items();
     int visited = 0;
+    int spots = 0;
     for (int i = 0; i < root->Count(); ++i) {
         TMenuItem* submenu = root->Items(i);
         if (submenu == form->File1 || submenu == form->Help1 || submenu->Count() == 0)
             continue;
         if (!ShownPopup(circles))
             Choose(submenu->Items(0));
+        spots += submenu->Count();
         RunLoop();
         for (int step = 0; step < submenu->Count(); ++step) {
             TPopupForm* popup = ShownPopup(circles);
@@ -118,7 +120,7 @@ void Script(TMainForm* form)
             popup->Close();
         RunLoop();
     }
-    Check(visited >= 8, "the walk visited fewer than the page's eight spots");
+    Check(spots == 7 && visited == spots, "the walk did not visit the page's seven spots");
 
     Choose(form->Howtousethisprogram1);
     RunLoop();

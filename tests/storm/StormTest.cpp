@@ -124,9 +124,12 @@ public:
     // Runs `count` random actions; stops at the first broken invariant.
     void Run(long count)
     {
+        const bool trace = qEnvironmentVariableIsSet("STORM_TRACE");
         for (long n = 0; n < count; ++n) {
             actionNumber = n + 1;
             OneAction();
+            if (trace)
+                std::printf("%s\n    %s\n", history.empty() ? "" : history.back().c_str(), State().c_str());
             CheckInvariants();
             if (::testing::Test::HasFailure()) {
                 PrintHistory();
@@ -535,6 +538,23 @@ private:
         Note("key " + QKeySequence(key).toString().toStdString() + " on " + target->metaObject()->className());
         QTest::keyClick(target, key);
         Settle();
+    }
+
+    // A line of what the sets show, for STORM_TRACE.
+    std::string State() const
+    {
+        std::string out;
+        for (TBoardHighlight* c : circles) {
+            if (!c->Popup())
+                continue;
+            out += c->Name().toStdString() + (c->Popup()->Visible() ? " shown" : " hidden") +
+                   (c->Pinned() ? " pinned" : "") + (c->Entered() ? " entered" : "") +
+                   (c->PopupActive() ? " active" : "") + " " + Str(c->Popup()->BoundsRect().topLeft()) + "; ";
+        }
+        const TControl* mouse = app->MouseControl();
+        out += "mouse on " + (mouse ? mouse->Name().toStdString() : std::string("nothing")) + " at " +
+               Str(Screen::GetCursorPos());
+        return out;
     }
 
     // ---- invariants ----------------------------------------------------------
