@@ -125,6 +125,18 @@ public:
     void Run(long count)
     {
         const bool trace = qEnvironmentVariableIsSet("STORM_TRACE");
+        struct WindowEvents : QObject {
+            bool eventFilter(QObject* o, QEvent* e) override
+            {
+                const auto t = e->type();
+                if ((t == QEvent::WindowActivate || t == QEvent::WindowDeactivate || t == QEvent::Show ||
+                     t == QEvent::Hide || t == QEvent::Close) && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow())
+                    std::printf("      event %d on \"%s\"\n", int(t), qPrintable(static_cast<QWidget*>(o)->windowTitle()));
+                return false;
+            }
+        } windowEvents;
+        if (trace)
+            qApp->installEventFilter(&windowEvents);
         for (long n = 0; n < count; ++n) {
             actionNumber = n + 1;
             OneAction();
@@ -225,29 +237,42 @@ private:
         Settle();
     }
 
-    // A click where a user clicks: move there first, then press and release
-    // on the widget beneath; the window manager activates the clicked window.
-    void ClickAt(QWidget* host, QPoint local)
+    // A click where a user clicks: the pointer goes there first, and the press
+    // and release go to whatever widget is on top at that place; the window
+    // manager activates the clicked window. Returns the widget clicked.
+    QWidget* ClickAt(QPoint global)
     {
-        const QPoint global = host->mapToGlobal(local);
         MoveTo(global);
-        if (!host->isVisible())
-            return; // moving there closed its window
-        host->window()->activateWindow();
-        QTest::mouseClick(host, Qt::LeftButton, {}, local);
+        QWidget* target = QApplication::widgetAt(global);
+        if (!target)
+            return nullptr;
+        // The window manager activates the window as the button goes down,
+        // well before a person lets it go.
+        target->window()->activateWindow();
         Settle();
+        if (!target->isVisible())
+            return nullptr;
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFromGlobal(global));
+        Settle();
+        return target;
     }
 
-    void ClickControl(TControl* c)
+    QWidget* ClickControl(TControl* c)
     {
         if (auto* wc = dynamic_cast<TWinControl*>(c)) {
             QWidget* w = wc->Handle();
-            ClickAt(w, QPoint(std::min(8, w->width() / 2), w->height() / 2));
-            return;
+            return ClickAt(w->mapToGlobal(QPoint(std::min(8, w->width() / 2), w->height() / 2)));
         }
         const QRect r = c->BoundsRect();
-        ClickAt(c->Parent()->ClientWidget(),
-                QPoint(r.left() + Random(std::max(1, r.width())), r.top() + Random(std::max(1, r.height()))));
+        return ClickAt(c->ClientToScreen(QPoint(Random(std::max(1, r.width())), Random(std::max(1, r.height())))));
+    }
+
+    // Keys go to the focused widget of the active window, as typing does.
+    void Key(Qt::Key key)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        if (target)
+            QTest::keyClick(target, key);
     }
 
     // ---- actions -----------------------------------------------------------
@@ -279,7 +304,7 @@ private:
         TForm* w = Pick(ShownWindows());
         const QRect r = w->BoundsRect().adjusted(-12, -12, 12, 12);
         const QPoint p(r.left() + Random(r.width()), r.top() + Random(r.height()));
-        Note("move over " + w->Name().toStdString() + " to " + Str(p));
+        Note("move over \"" + w->Caption().toStdString() + "\" to " + Str(p));
         MoveTo(p);
     }
 
@@ -327,11 +352,15 @@ private:
         QComboBox* combo = Combo();
         if (!combo->isVisible())
             return PointerOnCircle();
-        MoveTo(combo->mapToGlobal(combo->rect().center()));
-        if (!combo->isVisible())
+        const QPoint global = combo->mapToGlobal(QPoint(combo->width() - 6, combo->height() / 2));
+        MoveTo(global);
+        QWidget* top = QApplication::widgetAt(global);
+        if (!combo->isVisible() || !top || (top != combo && !combo->isAncestorOf(top))) {
+            Note("the range list is hidden or covered there");
             return;
+        }
         combo->window()->activateWindow();
-        combo->showPopup();
+        combo->showPopup(); // what a click on the arrow does
         QAbstractItemView* view = combo->view();
         if (!QTest::qWaitForWindowExposed(view->window(), 200)) {
             Note("range list did not drop down");
@@ -358,9 +387,10 @@ private:
         if (!combo->isVisible())
             return PointerOnCircle();
         QLineEdit* edit = combo->lineEdit();
-        ClickAt(edit, QPoint(edit->width() - 4, edit->height() / 2));
-        if (!edit->isVisible())
+        if (ClickAt(edit->mapToGlobal(QPoint(edit->width() - 4, edit->height() / 2))) != edit || !edit->hasFocus()) {
+            Note("click meant for the range list's text went elsewhere");
             return;
+        }
         switch (Random(5)) {
         case 0: {
             const QString entry = kRanges[Random(kRanges.size())];
@@ -429,6 +459,10 @@ private:
              (item->Checked() ? " (checked)" : ""));
         const QRect topRect = bar->actionGeometry(top->Action());
         MoveTo(bar->mapToGlobal(topRect.center()));
+        if (QApplication::widgetAt(bar->mapToGlobal(topRect.center())) != bar) {
+            Note("the menu bar is covered there");
+            return;
+        }
         form->Handle()->activateWindow();
         QTest::mouseClick(bar, Qt::LeftButton, {}, topRect.center());
         QMenu* menu = top->Action()->menu();
@@ -454,6 +488,7 @@ private:
             return;
         }
         help->Handle()->activateWindow();
+        Settle();
         switch (Random(4)) {
         case 0:
             Note("click Start");
@@ -461,15 +496,15 @@ private:
             break;
         case 1:
             Note("press Enter in the help window");
-            QTest::keyClick(help->Handle(), Qt::Key_Return);
+            Key(Qt::Key_Return);
             break;
         case 2:
             Note("press Escape in the help window");
-            QTest::keyClick(help->Handle(), Qt::Key_Escape);
+            Key(Qt::Key_Escape);
             break;
         default:
             Note("press Tab in the help window");
-            QTest::keyClick(help->Handle(), Qt::Key_Tab);
+            Key(Qt::Key_Tab);
             break;
         }
         Settle();
@@ -487,7 +522,8 @@ private:
         } else {
             Note("press Escape in technical support");
             tech->Handle()->activateWindow();
-            QTest::keyClick(tech->Handle(), Qt::Key_Escape);
+            Settle();
+            Key(Qt::Key_Escape);
         }
         Settle();
     }
@@ -517,13 +553,21 @@ private:
         const QPoint from(Random(w->width()), Random(w->height()));
         const QPoint to(Random(w->width()), Random(w->height()));
         Note("drag on " + host->Name().toStdString() + " from " + Str(from) + " to " + Str(to));
-        MoveTo(w->mapToGlobal(from));
-        if (!w->isVisible())
+        const QPoint global = w->mapToGlobal(from);
+        MoveTo(global);
+        // The press goes to the widget on top there, which then gets the release too.
+        QWidget* pressed = QApplication::widgetAt(global);
+        if (!pressed)
             return;
-        QTest::mousePress(w, Qt::LeftButton, {}, from);
+        pressed->window()->activateWindow();
         Settle();
-        MoveTo(w->mapToGlobal(to));
-        QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+        if (!pressed->isVisible())
+            return;
+        QTest::mousePress(pressed, Qt::LeftButton, {}, pressed->mapFromGlobal(global));
+        Settle();
+        const QPoint end = w->mapToGlobal(to);
+        MoveTo(end);
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, pressed->mapFromGlobal(end));
         Settle();
     }
 
@@ -535,8 +579,9 @@ private:
         static const Qt::Key keys[] = {Qt::Key_Tab, Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space};
         const Qt::Key key = keys[Random(4)];
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : active;
-        Note("key " + QKeySequence(key).toString().toStdString() + " on " + target->metaObject()->className());
-        QTest::keyClick(target, key);
+        Note("key " + QKeySequence(key).toString().toStdString() + " on " + target->metaObject()->className() +
+             " in \"" + active->windowTitle().toStdString() + "\"");
+        Key(key);
         Settle();
     }
 
