@@ -303,9 +303,11 @@ INSTANTIATE_TEST_SUITE_P(
         CardsCase{"NoDriverLibrary", false, 0, {}, {"No Card Found"}, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SupportWindows, AbsurdCardCountIsCutShortInsteadOfFreezing)
+class SupportWindowsAbsurdCount : public SupportWindows, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(SupportWindowsAbsurdCount, IsCutShortInsteadOfFreezing)
 {
-    UseDriverWithCards(5'000'000);
+    UseDriverWithCards(GetParam());
     ListCards({});
     // Stop a runaway list at once rather than hang the test.
     const TPCIEvent listing = sup->OnGetCardString();
@@ -323,6 +325,8 @@ TEST_F(SupportWindows, AbsurdCardCountIsCutShortInsteadOfFreezing)
     EXPECT_EQ(std::int32_t(asked.size()), TSetupSupporter::MaxListedCards);
     EXPECT_EQ(sup->HeaderLabel()->Caption(), "KX-3310 Settings Program");
 }
+
+INSTANTIATE_TEST_SUITE_P(SupportWindows, SupportWindowsAbsurdCount, ::testing::Values(5'000'000, INT32_MAX));
 
 struct ThrowingCardCase {
     const char* name;
