@@ -350,9 +350,11 @@ void TBoardHighlight::Click()
     Pin();
 }
 
+// Only a shown popup is pinned: a popup closed while the pointer stayed on its
+// circle must not come back as a check mark on its menu item.
 void TBoardHighlight::Pin()
 {
-    if (FPopup) {
+    if (FPopup && FPopup->Visible()) {
         FPinned = true;
         CheckMenuItem(true);
     }
@@ -363,7 +365,7 @@ void TBoardHighlight::Pin()
 
 void TBoardHighlight::PinAndFocus()
 {
-    if (!FPopup)
+    if (!FPopup || !FPopup->Visible())
         return;
     FPinned = true;
     CheckMenuItem(true);

@@ -68,7 +68,8 @@ std::vector<std::uint32_t> SeedsFromEnvironment()
     std::vector<std::uint32_t> seeds;
     if (text.contains(',')) {
         for (const QByteArray& s : text.split(','))
-            seeds.push_back(s.trimmed().toUInt());
+            if (!s.trimmed().isEmpty())
+                seeds.push_back(s.trimmed().toUInt());
         return seeds;
     }
     const int count = text.isEmpty() ? 4 : text.toInt();
