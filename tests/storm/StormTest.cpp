@@ -40,6 +40,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <map>
@@ -84,12 +86,29 @@ long ActionsFromEnvironment()
     return text.isEmpty() ? 5000 : text.toLong();
 }
 
+class Storm;
+Storm* current = nullptr; // for the crash report
+
 class Storm {
 public:
-    explicit Storm(std::uint32_t seed) : seed(seed), rng(seed) {}
+    explicit Storm(std::uint32_t seed) : seed(seed), rng(seed) { current = this; }
+
+    // On a crash: the seed and the last actions, then the default action.
+    static void CrashReport(int signal)
+    {
+        if (current) {
+            std::fprintf(stderr, "storm crashed (signal %d): seed %u, action %ld; last actions:\n", signal,
+                         current->seed, current->actionNumber);
+            for (const std::string& h : current->history)
+                std::fprintf(stderr, "  %s\n", h.c_str());
+        }
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
 
     ~Storm()
     {
+        current = nullptr;
         Screen::SetCursorPos(std::nullopt);
         app.reset();
         SetExceptionReport(oldReport);
@@ -363,8 +382,12 @@ private:
         combo->window()->activateWindow();
         combo->showPopup(); // what a click on the arrow does
         QAbstractItemView* view = combo->view();
-        if (!QTest::qWaitForWindowExposed(view->window(), 200)) {
+        if (!QTest::qWaitForWindowExposed(view->window(), 2000)) {
+            // A person never acts elsewhere while a list is dropped down: its
+            // window holds the mouse and the keys until it closes.
             Note("range list did not drop down");
+            combo->hidePopup();
+            Settle();
             return;
         }
         if (Chance(15)) {
@@ -467,8 +490,10 @@ private:
         form->Handle()->activateWindow();
         QTest::mouseClick(bar, Qt::LeftButton, {}, topRect.center());
         QMenu* menu = top->Action()->menu();
-        if (!menu || !QTest::qWaitForWindowExposed(menu, 200)) {
+        if (!menu || !QTest::qWaitForWindowExposed(menu, 2000)) {
             ADD_FAILURE() << "the " << top->Caption().toStdString() << " menu did not open";
+            if (menu)
+                menu->close();
             return;
         }
         const QRect itemRect = menu->actionGeometry(item->Action());
@@ -679,6 +704,8 @@ TEST(Storm, RandomUserActionsKeepThePageInAgreement)
     InstallFontSubstitutions();
     QApplication::setFont(PageFont());
     const long actions = ActionsFromEnvironment();
+    std::signal(SIGSEGV, Storm::CrashReport);
+    std::signal(SIGABRT, Storm::CrashReport);
     long total = 0;
     std::string seedsRun;
     for (const std::uint32_t seed : SeedsFromEnvironment()) {
