@@ -41,3 +41,42 @@ validate: build
 
 e2e: build
 	@bash tests/e2e/run.sh $(BUILD)
+
+# ---- Reliability: sanitizers, random input storm, fuzzing, memcheck ----------
+.PHONY: test-asan storm fuzz memcheck
+ASAN_BUILD ?= build-asan
+# Every report is fatal. Null-argument reports alone may be suppressed by the
+# file tests/sanitizers/ubsan.supp (Qt's own inline code), so they report first
+# and then halt_on_error stops the run.
+SANITIZE := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined \
+  -fsanitize-recover=nonnull-attribute
+FUZZ_SECONDS ?= 300
+STORM_SEEDS ?= 8
+STORM_ACTIONS ?= 25000
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on.
+test-asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 $(SANITIZE)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE)" >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen STORM_SEEDS=2 STORM_ACTIONS=5000 \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
+	  ctest --output-on-failure
+
+# The long storm: STORM_SEEDS seeds (a count or a comma list) of STORM_ACTIONS actions each.
+storm: build
+	@QT_QPA_PLATFORM=offscreen STORM_SEEDS=$(STORM_SEEDS) STORM_ACTIONS=$(STORM_ACTIONS) $(BUILD)/tests/storm_tests
+
+# The rich-text reader under libFuzzer for FUZZ_SECONDS.
+fuzz:
+	@bash scripts/install-deps.sh --fuzz
+	@bash tests/fuzz/run.sh $(FUZZ_SECONDS)
+
+# The scripted session under valgrind memcheck.
+memcheck: build
+	@bash scripts/install-deps.sh --memcheck
+	@QT_QPA_PLATFORM=offscreen valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
+	  --errors-for-leak-kinds=definite --error-exitcode=1 --num-callers=30 \
+	  --suppressions=tests/sanitizers/valgrind.supp $(BUILD)/tests/settings_session

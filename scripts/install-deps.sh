@@ -16,6 +16,8 @@ case "${1:-}" in
   --validate) packages+=(desktop-file-utils appstream) ;;
   --e2e) packages+=(xvfb openbox xdotool x11-utils imagemagick) ;;
   --a11y) packages+=(xvfb openbox xdotool dbus at-spi2-core python3-pyatspi) ;;
+  --fuzz) packages+=(clang libclang-rt-14-dev) ;;  # clang with libFuzzer
+  --memcheck) packages+=(valgrind) ;;
 esac
 
 missing=()

@@ -392,9 +392,11 @@ bool TBoardHighlight::ClosePopup()
     return true;
 }
 
+// Only a shown popup is pinned: a popup closed while the pointer stayed on its
+// circle must not come back as a check mark on its menu item.
 void TBoardHighlight::Pin()
 {
-    if (FPopup) {
+    if (FPopup && FPopup->Visible()) {
         FPinned = true;
         CheckMenuItem(true);
     }
@@ -405,7 +407,7 @@ void TBoardHighlight::Pin()
 
 void TBoardHighlight::PinAndFocus()
 {
-    if (!FPopup)
+    if (!FPopup || !FPopup->Visible())
         return;
     FPinned = true;
     CheckMenuItem(true);

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <memory>
 
 class TForm;
@@ -96,7 +97,8 @@ private:
     void BuildTechWindow(TForm* main);
     void BuildCardsMenuEntry(TForm* main);
     void BuildCardsWindow(TForm* main);
-    bool FillCardsList();
+    // Fills the list; an exception from OnGetCardString ends it and is handed back.
+    bool FillCardsList(std::exception_ptr& failure);
     void Track(TComponent* product);
 
     QString FCompanyName;

@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -196,10 +197,11 @@ void TSetupSupporter::BuildSupportWindows()
     BuildTechWindow(main);
 
     bool found = true;
+    std::exception_ptr cardsFailure;
     if (FOnGetCardString) {
         BuildCardsMenuEntry(main);
         BuildCardsWindow(main);
-        found = FillCardsList();
+        found = FillCardsList(cardsFailure);
     }
 
     if (FHeaderLabel)
@@ -207,6 +209,10 @@ void TSetupSupporter::BuildSupportWindows()
 
     FHelpPending = true;
     ScheduleTimer();
+    // A failing card event is still reported, but only once the title and the
+    // help timer are in place: the build runs once and must not stop half way.
+    if (cardsFailure)
+        std::rethrow_exception(cardsFailure);
 }
 
 void TSetupSupporter::BuildHelpWindow(TForm* main)
@@ -322,7 +328,7 @@ void TSetupSupporter::BuildCardsWindow(TForm* main)
     pci->CloseButton->SetAnchors(akBottom);
 }
 
-bool TSetupSupporter::FillCardsList()
+bool TSetupSupporter::FillCardsList(std::exception_ptr& failure)
 {
     TMemo* memo = FPCIForm->PCIMemo;
     LoadDriverLibrary();
@@ -331,12 +337,16 @@ bool TSetupSupporter::FillCardsList()
     bool found = false;
     if (count > 0) {
         memo->Clear();
-        for (std::int32_t i = 0; i < std::min(count, MaxListedCards); ++i) {
-            const QString line = FOnGetCardString(this, i);
-            if (!line.isEmpty()) {
-                memo->Append(line);
-                found = true;
+        try {
+            for (std::int32_t i = 0; i < std::min(count, MaxListedCards); ++i) {
+                const QString line = FOnGetCardString(this, i);
+                if (!line.isEmpty()) {
+                    memo->Append(line);
+                    found = true;
+                }
             }
+        } catch (...) {
+            failure = std::current_exception(); // the list ends with the cards read so far
         }
     }
     if (!found)

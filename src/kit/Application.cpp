@@ -42,7 +42,10 @@ int TApplication::Run()
 void TApplication::Terminate()
 {
     FTerminated = true;
-    QApplication::quit();
+    // exit rather than quit: quit first asks every window to close, and one
+    // that only hides on close (help, a popup) would cancel it and leave the
+    // program running with no window.
+    QCoreApplication::exit(0);
 }
 
 void TApplication::MainFormPainted()

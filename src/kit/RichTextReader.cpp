@@ -236,7 +236,7 @@ private:
             Text(QChar('\t'));
             return;
         }
-        if (b < 0x20) return;  // control characters are never text
+        if (b < 0x20 || b == 0x7F) return;  // control characters (DEL too) are never text
         if (b >= 0x80 && b < 0xA0) {
             const char16_t u = Cp1252High[b - 0x80];
             if (u != 0) Text(QChar(u));

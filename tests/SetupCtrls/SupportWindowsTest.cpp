@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -298,12 +299,15 @@ INSTANTIATE_TEST_SUITE_P(
         CardsCase{"EmptyOneSkipped", true, 3, {"first", "", "third"}, {"first", "third"}, {0, 1, 2}, true},
         CardsCase{"NoCards", true, 0, {}, {"No Card Found"}, {}, false},
         CardsCase{"NegativeCount", true, -5, {}, {"No Card Found"}, {}, false},
+        CardsCase{"MostNegativeCount", true, INT32_MIN, {}, {"No Card Found"}, {}, false},
         CardsCase{"NoDriverLibrary", false, 0, {}, {"No Card Found"}, {}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SupportWindows, AbsurdCardCountIsCutShortInsteadOfFreezing)
+class SupportWindowsAbsurdCount : public SupportWindows, public ::testing::WithParamInterface<std::int32_t> {};
+
+TEST_P(SupportWindowsAbsurdCount, IsCutShortInsteadOfFreezing)
 {
-    UseDriverWithCards(5'000'000);
+    UseDriverWithCards(GetParam());
     ListCards({});
     // Stop a runaway list at once rather than hang the test.
     const TPCIEvent listing = sup->OnGetCardString();
@@ -320,6 +324,63 @@ TEST_F(SupportWindows, AbsurdCardCountIsCutShortInsteadOfFreezing)
     EXPECT_EQ(shown.last(), QStringLiteral("Card %1").arg(TSetupSupporter::MaxListedCards - 1));
     EXPECT_EQ(std::int32_t(asked.size()), TSetupSupporter::MaxListedCards);
     EXPECT_EQ(sup->HeaderLabel()->Caption(), "KX-3310 Settings Program");
+}
+
+INSTANTIATE_TEST_SUITE_P(SupportWindows, SupportWindowsAbsurdCount, ::testing::Values(5'000'000, INT32_MAX));
+
+struct ThrowingCardCase {
+    const char* name;
+    std::int32_t throwsAt;
+    QStringList shown;
+    const char* title;
+};
+
+class SupportWindowsThrowingCard : public SupportWindows, public ::testing::WithParamInterface<ThrowingCardCase> {};
+
+// The page's card event fails while the list is read at the first idle moment:
+// the failure is reported once, and the build still finishes, so the title is
+// set and the help window will open.
+TEST_P(SupportWindowsThrowingCard, FailureIsReportedAndTheBuildFinishes)
+{
+    const ThrowingCardCase& c = GetParam();
+    UseDriverWithCards(3);
+    sup->SetOnGetCardString([&c](TObject*, std::int32_t i) {
+        if (i == c.throwsAt)
+            throw std::runtime_error("card cannot be read");
+        return QStringLiteral("Card %1").arg(i);
+    });
+    Guarded([this] { sup->BuildSupportWindows(); }); // as the idle step runs it
+
+    EXPECT_EQ(reports, QStringList{"card cannot be read"});
+    ASSERT_NE(sup->PCIForm(), nullptr);
+    EXPECT_EQ(sup->PCIForm()->PCIMemo->Lines(), c.shown);
+    EXPECT_EQ(sup->HeaderLabel()->Caption(), c.title);
+    ASSERT_NE(sup->HelpForm(), nullptr);
+    ASSERT_NE(sup->TechForm(), nullptr);
+    EXPECT_TRUE(sup->HelpPending());
+    EXPECT_TRUE(sup->MessageWindow()->TimerRunning(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SupportWindows, SupportWindowsThrowingCard,
+    ::testing::Values(ThrowingCardCase{"FirstCard", 0, {"No Card Found"}, "No KX-3310 Found"},
+                      ThrowingCardCase{"SecondCard", 1, {"Card 0"}, "KX-3310 Settings Program"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A driver library that lacks GetNumCards gives no count: no cards, nothing reported.
+TEST_F(SupportWindows, DriverWithoutGetNumCardsListsNoCards)
+{
+    driver_testing::ResetBinding();
+    driver_testing::SetLibraryName(CARDLINK_WITHOUT_PATTERN); // the library without GetNumCards
+    ListCards({QStringLiteral("never asked")});
+    sup->BuildSupportWindows();
+
+    EXPECT_FALSE(DriverLibraryAvailable());
+    EXPECT_EQ(GetNumCards, nullptr);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(sup->PCIForm()->PCIMemo->Lines(), QStringList{"No Card Found"});
+    EXPECT_EQ(sup->HeaderLabel()->Caption(), "No KX-3310 Found");
+    EXPECT_TRUE(reports.isEmpty());
 }
 
 TEST_F(SupportWindows, CardsEntryGoesFirstIntoFileAndReopensTheWindow)

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <deque>
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -177,6 +180,26 @@ INSTANTIATE_TEST_SUITE_P(
                     LibraryCase{"WithoutEmergencyReboot", CARDLINK_NO_REBOOT, false,
                                 {"EmergencyReboot"}},
                     LibraryCase{"WithNoEntryPoints", CARDLINK_EMPTY, true, {}}),
+    [](const testing::TestParamInfo<LibraryCase>& info) { return info.param.label; });
+
+// Each entry point missing in turn, from a library that exports all the others.
+std::vector<LibraryCase> EachNameMissing()
+{
+    static std::deque<std::string> paths; // the cases keep pointers into these
+    std::vector<LibraryCase> cases;
+    for (const Entry& entry : kEntries) {
+        std::string path = CARDLINK_WITHOUT_PATTERN;
+        const std::string pattern = "GetNumCards";
+        for (size_t at = 0; (at = path.find(pattern, at)) != std::string::npos; at += std::strlen(entry.name))
+            path.replace(at, pattern.size(), entry.name);
+        paths.push_back(path);
+        cases.push_back(LibraryCase{entry.name, paths.back().c_str(), false, {entry.name}});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Without, DriverLibraryCaseTest, testing::ValuesIn(EachNameMissing()),
     [](const testing::TestParamInfo<LibraryCase>& info) { return info.param.label; });
 
 TEST_F(DriverLibraryTest, GetNumCardsAnswersTheLibrarysCount)

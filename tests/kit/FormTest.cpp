@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QTimer>
 
 namespace {
 
@@ -148,6 +149,33 @@ TEST_F(FormTest, ClosingTheMainFormTerminatesTheApplication)
         EXPECT_EQ(closes, 1);
         EXPECT_TRUE(app->Terminated());
     }
+}
+
+// The program ends even while other windows are shown; each of them would
+// only hide if asked to close.
+TEST_F(FormTest, ClosingTheMainFormEndsTheRunningProgramWhileOtherWindowsAreShown)
+{
+    delete form;
+    form = new Logging<TForm>(nullptr, "Form", &journal);
+    app->SetMainForm(form);
+    // Qt stops asking at the first window that refuses to close, so with two
+    // of them one would still be showing and would keep the program alive.
+    auto help = std::make_unique<TForm>(nullptr);
+    auto popup = std::make_unique<TForm>(nullptr);
+    ShowAndWait(help.get());
+    ShowAndWait(popup.get());
+    bool timedOut = false;
+    QTimer::singleShot(0, [this] { form->Close(); });
+    QTimer::singleShot(3000, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+
+    app->Run();
+
+    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(app->Terminated());
+    EXPECT_FALSE(form->Handle()->isVisible());
 }
 
 TEST_F(FormTest, StayOnTopAndToolWindowSetTheWindowFlags)

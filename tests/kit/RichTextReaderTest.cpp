@@ -304,3 +304,47 @@ TEST(RichTextReader, BadInputEndsQuicklyWithoutCrashing)
 }
 
 } // namespace
+
+namespace {
+// Text a person can read: no control characters but tab and line ends, no
+// replacement characters, no broken UTF-16.
+bool Readable(const QString& text)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if ((c < 0x20 && c != u'\t' && c != u'\n') || (c >= 0x7F && c < 0xA0) || c == 0xFFFD || ch.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+TEST(RichTextReader, MalformedInputYieldsTheReadableTextInIt)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {R"({\rtf1 Hello {\b world)", "Hello world"},               // groups never closed
+        {"}Hello} world}", "Hello world"},                           // stray closing braces
+        {R"({\rtf1 caf\'e)", "caf"},                                 // hex character cut short
+        {R"({\rtf1 a\'zzb})", "azzb"},                               // no hex digits at all
+        {QByteArray("{\\rtf1 a\x01\x1f\x7f" "b\0c}", 15), "abc"},   // control bytes and NUL in the text
+        {"{\\rtf1 \x80\x81\x8d\x8f\x90\x9d" "x}", QString(QChar(0x20AC)) + "x"}, // unassigned code-page bytes
+        {R"({\rtf1 {\*\unknown hidden}{\info hidden}shown})", "shown"}, // destinations without text
+        {R"({\rtf1 {\fonttbl{\f0 Verdana;}}x\par y)", "x\ny"},        // outer group never closed
+        {R"({\rtf1 end\)", "end"},                                   // backslash at the very end
+        {R"({\rtf1 a\'0d\'0a\'00b})", "ab"},                         // control characters by hex
+    };
+    for (const auto& [rtf, text] : cases) {
+        SCOPED_TRACE(rtf.toStdString());
+        QTextDocument doc;
+        LoadRichText(doc, rtf);
+        EXPECT_EQ(doc.toPlainText(), text);
+    }
+    for (unsigned seed = 10; seed < 14; ++seed) {
+        SCOPED_TRACE(seed);
+        QTextDocument doc;
+        LoadRichText(doc, RandomBytes(seed, 64 * 1024));
+        const QString text = doc.toPlainText();
+        EXPECT_TRUE(Readable(text));
+        EXPECT_FALSE(text.isEmpty());
+    }
+}
+} // namespace
