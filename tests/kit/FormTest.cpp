@@ -166,10 +166,14 @@ TEST_F(FormTest, ClosingTheMainFormEndsTheRunningProgramWhileOtherWindowsAreShow
     ShowAndWait(popup.get());
     bool timedOut = false;
     QTimer::singleShot(0, [this] { form->Close(); });
-    QTimer::singleShot(3000, [&timedOut] {
+    // Owned here, so that it cannot fire into a later test once this one is over.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&timedOut] {
         timedOut = true;
         QCoreApplication::exit(1);
     });
+    watchdog.start(3000);
 
     app->Run();
 
