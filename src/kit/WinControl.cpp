@@ -24,6 +24,7 @@ TGraphicControl* windowlessCapture = nullptr;
 } // namespace
 
 TGraphicControl* TWinControl::WindowlessCapture() { return windowlessCapture; }
+int TWinControl::RegisteredWidgetCount() { return int(Registry().size()); }
 
 TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
 
@@ -34,9 +35,10 @@ TWinControl::~TWinControl()
     while (!FControls.empty())
         delete FControls.back();
     if (FWidget) {
-        Registry().remove(FWidget);
-        if (ClientWidget() != FWidget)
-            Registry().remove(ClientWidget());
+        // Every widget registered for us, the client area of a form too: a
+        // virtual ClientWidget() no longer reaches the derived class here, and a
+        // stale entry would name this control for a later widget at that address.
+        Registry().removeIf([this](const auto& entry) { return entry.value() == this; });
         delete FWidget;
         FWidget = nullptr;
     }

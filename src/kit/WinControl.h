@@ -23,6 +23,8 @@ public:
     QWidget* Handle() const { return FWidget; }
     virtual QWidget* ClientWidget() const { return FWidget; }
     static TWinControl* FromWidget(const QWidget* widget);
+    // For tests: how many widgets the lookup behind FromWidget knows.
+    static int RegisteredWidgetCount();
 
     int ControlCount() const { return int(FControls.size()); }
     TControl* Controls(int i) const { return FControls[std::size_t(i)]; }

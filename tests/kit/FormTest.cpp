@@ -182,6 +182,19 @@ TEST_F(FormTest, ClosingTheMainFormEndsTheRunningProgramWhileOtherWindowsAreShow
     EXPECT_FALSE(form->Handle()->isVisible());
 }
 
+// A destroyed form leaves no widget of its own, window or client area, in the
+// lookup: a later widget at the same address would otherwise be taken for it.
+TEST_F(FormTest, DestroyedFormLeavesNothingInTheWidgetLookup)
+{
+    const int before = TWinControl::RegisteredWidgetCount();
+    auto* doomed = new TForm(nullptr);
+    ShowAndWait(doomed);
+    EXPECT_EQ(TWinControl::FromWidget(doomed->ClientWidget()), doomed);
+    EXPECT_EQ(TWinControl::RegisteredWidgetCount(), before + 2);
+    delete doomed;
+    EXPECT_EQ(TWinControl::RegisteredWidgetCount(), before);
+}
+
 TEST_F(FormTest, StayOnTopAndToolWindowSetTheWindowFlags)
 {
     for (bool shownFirst : {false, true}) {

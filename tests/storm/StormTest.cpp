@@ -41,6 +41,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#ifdef __GLIBC__
+#include <execinfo.h>
+#endif
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -102,6 +105,10 @@ public:
             for (const std::string& h : current->history)
                 std::fprintf(stderr, "  %s\n", h.c_str());
         }
+#ifdef __GLIBC__
+        void* frames[64];
+        backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
+#endif
         std::signal(signal, SIG_DFL);
         std::raise(signal);
     }
