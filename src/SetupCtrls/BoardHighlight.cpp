@@ -293,6 +293,12 @@ bool TBoardHighlight::NeedsPixelsBeneath() const
     return host && host->devicePixelRatioF() != FNormalImage.devicePixelRatio();
 }
 
+bool TBoardHighlight::PaintsOpaque() const
+{
+    return Width() >= 2 && Height() >= 2 && !NeedsPixelsBeneath() && !FNormalImage.isNull() &&
+           !FNormalImage.hasAlphaChannel() && FNormalImage.deviceIndependentSize() == QSizeF(Width(), Height());
+}
+
 void TBoardHighlight::Paint(TCanvas& canvas)
 {
     // Too small to hold a ring: nothing to draw, and no division by zero.

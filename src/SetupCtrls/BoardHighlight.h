@@ -59,6 +59,8 @@ public:
     // first paint on a screen of another density, whose device pixels the looks
     // must hold.
     bool NeedsPixelsBeneath() const override;
+    // Once made, each look is a whole opaque picture of the circle's square.
+    bool PaintsOpaque() const override;
     void WndProc(TMessage& message) override;
     void MouseEnter(std::intptr_t wparam);
     void MouseLeave(std::intptr_t wparam);

@@ -99,6 +99,9 @@ public:
     // True while the next paint will copy what lies beneath the control
     // (TCanvas::PixelsBeneath): the parent then paints through an off-screen image.
     virtual bool NeedsPixelsBeneath() const { return false; }
+    // True when the next paint covers every pixel of the control's rectangle
+    // with opaque colour: the parent then leaves that rectangle unpainted.
+    virtual bool PaintsOpaque() const { return false; }
     void Invalidate() override;
     QPoint ClientToScreen(QPoint p) const override;
 

@@ -6,6 +6,7 @@
 #include "Menus.h"
 #include "Trace.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -246,6 +247,10 @@ void TForm::VisibleChanged()
         PlaceOnFirstShow();
     FWanted = BoundsRect();
     FWantedClient = QSize(ClientWidth(), ClientHeight());
+    // What the windows on screen were asked to repaint goes out before this one
+    // is mapped: a lit circle shows before its popup, and the X server is
+    // still quick to answer, before the window manager takes up the new window.
+    QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     if (FWindowState == wsMaximized)
         FWindow->showMaximized();
     else

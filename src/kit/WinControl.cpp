@@ -227,13 +227,23 @@ void TWinControl::PaintBackground(TCanvas& canvas, const QRect& area)
 
 void TWinControl::RenderInto(QPainter& painter, const QRegion& region, QImage* surface)
 {
-    painter.setClipRegion(region);
-    {
+    // Beneath a child that paints its whole rectangle opaquely there is nothing
+    // to paint: a lit circle repaints as a copy of its look, not as the
+    // photograph stretched again. A paint that reads the pixels beneath its
+    // children paints everything, so that what they read is fresh.
+    QRegion own = region;
+    if (!surface)
+        for (const TControl* c : FControls)
+            if (auto* g = dynamic_cast<const TGraphicControl*>(c); g && g->Visible() && g->PaintsOpaque())
+                own -= g->BoundsRect();
+    if (!own.isEmpty()) {
+        painter.setClipRegion(own);
         TCanvas canvas(painter, surface);
         if (!FOpaque)
-            PaintBackground(canvas, region.boundingRect());
+            PaintBackground(canvas, own.boundingRect());
         Paint(canvas);
     }
+    painter.setClipRegion(region);
     for (TControl* c : std::vector<TControl*>(FControls)) {
         auto* g = dynamic_cast<TGraphicControl*>(c);
         if (!g || !g->Visible() || !region.intersects(g->BoundsRect()))
@@ -354,15 +364,16 @@ void THostWidget::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event); // on to the window: Enter and Escape buttons
 }
 
+// Qt's own focus handlers repaint the whole widget; of ours only the focus
+// mark depends on the focus, and the control repaints just that. A full
+// repaint here would redraw the photograph at every popup shown or closed.
 void THostWidget::focusInEvent(QFocusEvent* event)
 {
-    QWidget::focusInEvent(event);
     Guarded([&] { FControl->HostFocusIn(event->reason()); });
 }
 
-void THostWidget::focusOutEvent(QFocusEvent* event)
+void THostWidget::focusOutEvent(QFocusEvent*)
 {
-    QWidget::focusOutEvent(event);
     Guarded([&] { FControl->HostFocusOut(); });
 }
 

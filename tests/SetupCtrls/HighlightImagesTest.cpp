@@ -182,8 +182,10 @@ TEST_F(HighlightImages, BoardShowsTheNormalLookAfterTheFirstPaint)
 {
     TBoardHighlight* c = AddCircle(10, 20);
     EXPECT_FALSE(c->Prepared());
+    EXPECT_FALSE(c->PaintsOpaque()); // it must see the photograph first
     const QImage shown = Shown(c);
     EXPECT_TRUE(c->Prepared());
+    EXPECT_TRUE(c->PaintsOpaque()); // from now on the board need not paint beneath it
     EXPECT_EQ(shown, c->NormalImage());
     EXPECT_NE(c->NormalImage(), c->LitImage());
     EXPECT_NE(c->LitImage(), c->BrightImage());
@@ -270,6 +272,7 @@ TEST_F(HighlightImages, CircleNarrowerOrLowerThanTwoPixelsDrawsNothing)
             for (int x = 10; x < 10 + std::max(1, size.width()); ++x)
                 ASSERT_TRUE(PixelIs(image, y, x, kBase)) << size.width() << "x" << size.height();
         EXPECT_FALSE(c->Prepared());
+        EXPECT_FALSE(c->PaintsOpaque());
     }
 }
 

@@ -195,6 +195,25 @@ TEST_F(FormTest, DestroyedFormLeavesNothingInTheWidgetLookup)
     EXPECT_EQ(TWinControl::RegisteredWidgetCount(), before);
 }
 
+// A window about to be shown first lets those on screen repaint what they
+// were asked to: a lit circle is drawn before its popup appears.
+TEST_F(FormTest, PendingRepaintsOfShownWindowsAreDoneBeforeAnotherWindowShows)
+{
+    form->SetBounds(10, 10, 200, 150);
+    QStringList painted;
+    auto* spot = new ProbeControl(form, form, "Spot", QRect(10, 10, 30, 30), clGray);
+    spot->OnPaint = [&](TCanvas&) { painted << QStringLiteral("spot"); };
+    ShowAndWait(form);
+    second = new Logging<TForm>(nullptr, "Second", &journal);
+    second->SetBounds(300, 10, 120, 80);
+
+    painted.clear();
+    spot->Invalidate();
+    second->Show(); // no event loop in between
+    EXPECT_EQ(painted, QStringList({"spot"}));
+    EXPECT_TRUE(second->Handle()->isVisible());
+}
+
 TEST_F(FormTest, StayOnTopAndToolWindowSetTheWindowFlags)
 {
     for (bool shownFirst : {false, true}) {

@@ -77,6 +77,8 @@ public:
     }
 
     bool NeedsPixelsBeneath() const override { return ReadsBeneath; }
+    // It fills its whole rectangle, so it may say so.
+    bool PaintsOpaque() const override { return Opaque; }
 
     void WndProc(TMessage& m) override
     {
@@ -102,6 +104,7 @@ public:
     bool HandleMessages = true;
     std::function<void(TCanvas&)> OnPaint;
     bool ReadsBeneath = false; // asks the parent for the pixels beneath it
+    bool Opaque = false;       // lets the parent leave its rectangle unpainted
 };
 
 // A windowed control that logs mouse enter/leave and activation into a journal and

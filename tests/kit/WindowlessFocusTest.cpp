@@ -99,6 +99,30 @@ TEST_F(WindowlessFocus, EnterAndSpaceClickTheFocusedChildOtherKeysGoUp)
     EXPECT_EQ(journal, (QStringList{"click c1", "click c1", "cancel button"}));
 }
 
+// The focus leaving and coming back redraws the focus mark and nothing else:
+// a popup taking the keyboard must not make the board paint itself again.
+TEST_F(WindowlessFocus, FocusGoingAndComingRepaintsOnlyTheFocusMark)
+{
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(panel->FocusedChild(), stops[1]);
+    QApplication::processEvents();
+    for (ProbeControl* c : stops)
+        c->OnPaint = [this, c](TCanvas&) { journal << QStringLiteral("paint ") + c->Name(); };
+    journal.clear();
+
+    button->Handle()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_FALSE(panel->Focused());
+    EXPECT_EQ(journal, QStringList({"paint c1"}));
+
+    journal.clear();
+    panel->Handle()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->Focused());
+    EXPECT_EQ(journal, QStringList({"paint c1"}));
+}
+
 TEST_F(WindowlessFocus, ForgetsAChildThatGoes)
 {
     Key(Qt::Key_Tab);

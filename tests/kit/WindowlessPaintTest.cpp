@@ -173,6 +173,68 @@ TEST_F(HostedPaintTest, ReadingChildSeesItsWholeRectangleThenPaintingGoesDirect)
     EXPECT_EQ(onScreen.pixel(80, 70), At(80, 70));
 }
 
+// A panel that notes the area each of its own paints may reach.
+class ClipNotingPanel : public CoordinatePanel {
+public:
+    using CoordinatePanel::CoordinatePanel;
+    void Paint(TCanvas& canvas) override
+    {
+        Clips.push_back(canvas.Painter().clipRegion());
+        CoordinatePanel::Paint(canvas);
+    }
+    std::vector<QRegion> Clips;
+};
+
+// Beneath a child that covers its rectangle opaquely the parent paints
+// nothing; beneath one that does not, and whenever a child reads the pixels
+// beneath it, the parent paints all it is asked to.
+TEST_F(HostedPaintTest, ParentLeavesUnpaintedWhatAnOpaqueChildCovers)
+{
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 200, 160);
+    auto* panel = new ClipNotingPanel(&form);
+    panel->SetParent(&form);
+    auto* opaque = new ProbeControl(&form, panel, "Opaque", QRect(10, 10, 40, 40), RGBColor(0, 200, 0));
+    auto* see = new ProbeControl(&form, panel, "See", QRect(60, 10, 40, 40), RGBColor(0, 0, 200));
+    opaque->Opaque = true;
+    ShowAndWait(&form);
+    QWidget* host = panel->Handle();
+
+    struct Case {
+        const char* what;
+        QRect repaint;
+        bool reads;
+        QRegion expected; // what the panel's own paint may reach; empty: no paint
+    } cases[] = {
+        {"all of the opaque child", QRect(10, 10, 40, 40), false, QRegion()},
+        {"inside the opaque child", QRect(20, 20, 5, 5), false, QRegion()},
+        {"half over it", QRect(0, 0, 30, 30), false, QRegion(0, 0, 30, 30) - QRegion(10, 10, 20, 20)},
+        {"the other child", QRect(60, 10, 40, 40), false, QRegion(60, 10, 40, 40)},
+        {"both children", QRect(10, 10, 90, 40), false, QRegion(50, 10, 50, 40)},
+        {"both, while one reads", QRect(10, 10, 90, 40), true, QRegion(10, 10, 90, 40)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        see->ReadsBeneath = k.reads;
+        panel->Clips.clear();
+        host->repaint(k.repaint);
+        if (k.expected.isEmpty()) {
+            EXPECT_TRUE(panel->Clips.empty());
+        } else {
+            ASSERT_EQ(panel->Clips.size(), 1u);
+            EXPECT_EQ(panel->Clips.front(), k.expected);
+        }
+        see->ReadsBeneath = false;
+    }
+
+    // The screen still shows the whole composition.
+    host->repaint();
+    const QImage onScreen = host->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(onScreen == panel->PaintToImage());
+    EXPECT_EQ(onScreen.pixel(30, 30), qRgb(0, 200, 0));
+    EXPECT_EQ(onScreen.pixel(5, 5), At(5, 5));
+}
+
 TEST_F(HostedPaintTest, PressAndReleaseOverAnEnabledChildClicksIt)
 {
     TForm form(nullptr);
