@@ -78,7 +78,9 @@ def row(name, key, base=None, unit=""):
     ratio = ""
     if base and v.get(base):
         ratio = f"{med / statistics.median(v[base]):.2f} x baseline"
-    print(f"| {name} | {med:.3f}{unit} | {min(xs):.3f} | {max(xs):.3f} | {len(xs)} | {ratio} |")
+    # Counts (KiB, instructions) as whole numbers, times to the microsecond.
+    d = 0 if key.endswith("-kib") or "instructions" in key else 3
+    print(f"| {name} | {med:.{d}f}{unit} | {min(xs):.{d}f} | {max(xs):.{d}f} | {len(xs)} | {ratio} |")
 print("| figure | median | min | max | runs | ratio |")
 print("|---|---|---|---|---|---|")
 row("start-up to first complete paint, program (ms)", "settings-first-paint-ms", "baseline-first-paint-ms")
