@@ -69,9 +69,12 @@ void TBoardHighlight::ShowPopup()
         L0 = panel->Left();
         T0 = panel->Top();
         panel->SetBounds(0, 0, panel->Width(), panel->Height());
+        // Moved into the popup before it is made visible: shown first, it would
+        // be shown for a moment in the main window, and the window system asked
+        // where the pointer is, for nothing.
+        panel->SetParent(popup);
         panel->SetVisible(true);
         popup->SetClientSize(panel->Width(), panel->Height() + mh + 51);
-        panel->SetParent(popup);
         panel->SetDocked();
     } else {
         popup->SetBounds(popup->Left(), popup->Top(), 194, 141);

@@ -179,6 +179,35 @@ TEST_F(PopupGeometry, PanelIsTakenInAndPlacesThePopup)
     EXPECT_EQ(QApplication::focusWidget(), panel->Handle());
 }
 
+// A panel hidden on the shown main window comes into view only inside its
+// popup, never for a moment where the page put it.
+TEST_F(PopupGeometry, PanelIsShownOnlyInsideThePopup)
+{
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Handle()));
+    TRadioPanel* panel = AddPanel(400, 300, 145, 80);
+    panel->SetVisible(false);
+    QApplication::processEvents();
+
+    struct ShowWatcher : QObject {
+        std::vector<QWidget*> shownIn;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show)
+                shownIn.push_back(static_cast<QWidget*>(watched)->window());
+            return false;
+        }
+    } watcher;
+    panel->Handle()->installEventFilter(&watcher);
+
+    TPopupForm* popup = Open();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_FALSE(watcher.shownIn.empty());
+    for (QWidget* window : watcher.shownIn)
+        EXPECT_EQ(window, popup->Handle());
+    panel->Handle()->removeEventFilter(&watcher);
+}
+
 TEST_F(PopupGeometry, PanelWiderThanTheMinimumSetsTheClientWidth)
 {
     TRadioPanel* panel = AddPanel(10, 10, 300, 100);
