@@ -156,6 +156,22 @@ void TBoardHighlight::ShadeRing(QImage& bitmap, float strength, TColor color, bo
     const float sx = 2.0f / float(W - 1);
     const float sy = 2.0f / float(H - 1);
     const float colour[3] = {float(color & 0xFF), float((color >> 8) & 0xFF), float((color >> 16) & 0xFF)};
+    // Inside the inner disc every pixel has the same weight, so a channel's new
+    // value depends on its old one alone: worked out once for each of the 256,
+    // by the very same steps.
+    int innerOut[3][256];
+    {
+        const float w = 0.16f * strength;
+        const float keep = 1.0f - w;
+        for (int k = 0; k < 3; ++k) {
+            const float b = w * colour[k];
+            for (int v = 0; v < 256; ++v) {
+                const float a = keep * float(v);
+                const float sum = a + b;
+                innerOut[k][v] = RoundHalfEven(sum);
+            }
+        }
+    }
     for (int r = 0; r < H; ++r) {
         auto* line = reinterpret_cast<QRgb*>(bitmap.scanLine(r));
         const float y = float(r) * sy - 1.0f;
@@ -166,18 +182,17 @@ void TBoardHighlight::ShadeRing(QImage& bitmap, float strength, TColor color, bo
             const float d2 = xx + yy;
             if (d2 >= 1.0f)
                 continue;
-            float w;
-            const bool inner = double(d2) < 0.5929;
-            if (inner) {
-                w = 0.16f;
-            } else {
-                const float d = std::sqrt(d2);
-                const float off = std::fabs(d - 0.875f);
-                const float eight = 8.0f * off;
-                w = 1.0f - eight;
+            if (double(d2) < 0.5929) {
+                const QRgb p = line[c];
+                line[c] = qRgb(innerOut[0][qRed(p)], innerOut[1][qGreen(p)], innerOut[2][qBlue(p)]);
+                continue;
             }
+            const float d = std::sqrt(d2);
+            const float off = std::fabs(d - 0.875f);
+            const float eight = 8.0f * off;
+            float w = 1.0f - eight;
             float base[3] = {float(qRed(line[c])), float(qGreen(line[c])), float(qBlue(line[c]))};
-            if (whiteCore && !inner) {
+            if (whiteCore) {
                 w = 2.0f * w;
                 if (w > 1.0f) {
                     base[0] = base[1] = base[2] = 255.0f;
