@@ -133,6 +133,20 @@ TGraphicControl* TWinControl::ControlAtPos(QPoint p, bool allowDisabled) const
     return nullptr;
 }
 
+QRegion TWinControl::UncoveredPart(const TGraphicControl* child) const
+{
+    QRegion part(child->BoundsRect());
+    auto it = std::find(FControls.begin(), FControls.end(), child);
+    if (it == FControls.end())
+        return part;
+    for (++it; it != FControls.end(); ++it) {
+        auto* g = dynamic_cast<const TGraphicControl*>(*it);
+        if (g && g->Visible() && g->PaintsOpaque())
+            part -= g->BoundsRect();
+    }
+    return part;
+}
+
 void TWinControl::Invalidate()
 {
     if (ClientWidget())

@@ -44,6 +44,9 @@ public:
 
     // The foremost visible windowless child at a point of the client area.
     TGraphicControl* ControlAtPos(QPoint p, bool allowDisabled) const;
+    // The part of a windowless child's rectangle that no opaque child in front
+    // of it hides: all of it that a change of the child can show.
+    QRegion UncoveredPart(const TGraphicControl* child) const;
 
     void Invalidate() override;
     QPoint ClientToScreen(QPoint p) const override;

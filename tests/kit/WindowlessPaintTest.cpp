@@ -235,6 +235,59 @@ TEST_F(HostedPaintTest, ParentLeavesUnpaintedWhatAnOpaqueChildCovers)
     EXPECT_EQ(onScreen.pixel(5, 5), At(5, 5));
 }
 
+// A child's change repaints only what the opaque children in front of it leave
+// to be seen: one wholly in front is not painted again, and the hidden part is
+// no more asked of the window system.
+TEST_F(HostedPaintTest, ChangeBehindAnOpaqueChildRepaintsOnlyWhatShows)
+{
+    TForm form(nullptr);
+    form.SetBounds(100, 100, 200, 160);
+    auto* panel = new ClipNotingPanel(&form);
+    panel->SetParent(&form);
+    QStringList journal;
+    auto* back = new ProbeControl(&form, panel, "Back", QRect(10, 10, 40, 40), RGBColor(0, 200, 0));
+    auto* front = new ProbeControl(&form, panel, "Front", QRect(30, 30, 40, 40), RGBColor(0, 0, 200));
+    auto* aside = new ProbeControl(&form, panel, "Aside", QRect(80, 10, 30, 30), RGBColor(200, 0, 0));
+    for (ProbeControl* c : {back, front, aside})
+        c->OnPaint = [&journal, c](TCanvas&) { journal << c->Name(); };
+    ShowAndWait(&form);
+
+    struct Case {
+        const char* what;
+        bool frontOpaque;
+        bool frontVisible;
+        QStringList painted;
+        QRegion panelClip;
+    } cases[] = {
+        {"opaque in front", true, true, {"Back"}, QRegion(10, 10, 40, 40) - QRegion(30, 30, 40, 40)},
+        {"see-through in front", false, true, {"Back", "Front"}, QRegion(10, 10, 40, 40)},
+        {"hidden in front", true, false, {"Back"}, QRegion(10, 10, 40, 40)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        front->Opaque = k.frontOpaque;
+        front->SetVisible(k.frontVisible);
+        QCoreApplication::processEvents();
+        journal.clear();
+        panel->Clips.clear();
+        back->Invalidate();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(journal, k.painted);
+        ASSERT_EQ(panel->Clips.size(), 1u);
+        EXPECT_EQ(panel->Clips.front(), k.panelClip);
+    }
+    front->SetVisible(true);
+
+    // Wholly behind an opaque child: nothing to repaint at all.
+    aside->Opaque = true;
+    auto* under = new ProbeControl(&form, panel, "Under", QRect(85, 15, 10, 10), RGBColor(9, 9, 9));
+    under->BringToFront();
+    aside->BringToFront();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel->UncoveredPart(under).isEmpty());
+    EXPECT_EQ(panel->UncoveredPart(aside), QRegion(80, 10, 30, 30));
+}
+
 TEST_F(HostedPaintTest, PressAndReleaseOverAnEnabledChildClicksIt)
 {
     TForm form(nullptr);
