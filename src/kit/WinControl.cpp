@@ -133,18 +133,23 @@ TGraphicControl* TWinControl::ControlAtPos(QPoint p, bool allowDisabled) const
     return nullptr;
 }
 
+QRegion TWinControl::OpaqueChildrenFrom(std::size_t first) const
+{
+    QRegion covered;
+    for (std::size_t i = first; i < FControls.size(); ++i) {
+        auto* g = dynamic_cast<const TGraphicControl*>(FControls[i]);
+        if (g && g->Visible() && g->PaintsOpaque())
+            covered |= g->BoundsRect();
+    }
+    return covered;
+}
+
 QRegion TWinControl::UncoveredPart(const TGraphicControl* child) const
 {
-    QRegion part(child->BoundsRect());
-    auto it = std::find(FControls.begin(), FControls.end(), child);
+    const auto it = std::find(FControls.begin(), FControls.end(), child);
     if (it == FControls.end())
-        return part;
-    for (++it; it != FControls.end(); ++it) {
-        auto* g = dynamic_cast<const TGraphicControl*>(*it);
-        if (g && g->Visible() && g->PaintsOpaque())
-            part -= g->BoundsRect();
-    }
-    return part;
+        return child->BoundsRect();
+    return QRegion(child->BoundsRect()) - OpaqueChildrenFrom(std::size_t(it - FControls.begin()) + 1);
 }
 
 void TWinControl::Invalidate()
@@ -245,11 +250,7 @@ void TWinControl::RenderInto(QPainter& painter, const QRegion& region, QImage* s
     // to paint: a lit circle repaints as a copy of its look, not as the
     // photograph stretched again. A paint that reads the pixels beneath its
     // children paints everything, so that what they read is fresh.
-    QRegion own = region;
-    if (!surface)
-        for (const TControl* c : FControls)
-            if (auto* g = dynamic_cast<const TGraphicControl*>(c); g && g->Visible() && g->PaintsOpaque())
-                own -= g->BoundsRect();
+    const QRegion own = surface ? region : region - OpaqueChildrenFrom(0);
     if (!own.isEmpty()) {
         painter.setClipRegion(own);
         TCanvas canvas(painter, surface);

@@ -122,14 +122,23 @@ TEST_F(WindowlessPaintTest, HitTestGoesFrontToBackSkippingHiddenAndDisabledUnles
     }
 }
 
-class HostedPaintTest : public ApplicationTest {};
+class HostedPaintTest : public ApplicationTest {
+protected:
+    // A 200 x 160 form holding one panel that fills it, for children to go on.
+    template <class Panel = CoordinatePanel>
+    static Panel* PanelOn(TForm& form)
+    {
+        form.SetBounds(100, 100, 200, 160);
+        auto* panel = new Panel(&form);
+        panel->SetParent(&form);
+        return panel;
+    }
+};
 
 TEST_F(HostedPaintTest, WidgetShowsTheSameCompositionAsTheOffscreenPaint)
 {
     TForm form(nullptr);
-    form.SetBounds(100, 100, 200, 160);
-    auto* panel = new CoordinatePanel(&form);
-    panel->SetParent(&form);
+    auto* panel = PanelOn(form);
     new ProbeControl(&form, panel, "A", QRect(10, 10, 40, 40), RGBColor(0, 200, 0));
     new ProbeControl(&form, panel, "B", QRect(30, 30, 40, 40), RGBColor(0, 0, 200));
     ShowAndWait(&form);
@@ -146,9 +155,7 @@ TEST_F(HostedPaintTest, WidgetShowsTheSameCompositionAsTheOffscreenPaint)
 TEST_F(HostedPaintTest, ReadingChildSeesItsWholeRectangleThenPaintingGoesDirect)
 {
     TForm form(nullptr);
-    form.SetBounds(100, 100, 200, 160);
-    auto* panel = new CoordinatePanel(&form);
-    panel->SetParent(&form);
+    auto* panel = PanelOn(form);
     auto* reader = new ProbeControl(&form, panel, "Reader", QRect(30, 20, 40, 30), RGBColor(0, 0, 200));
     std::optional<QImage> beneath;
     reader->OnPaint = [&](TCanvas& c) { beneath = c.PixelsBeneath(QRect(0, 0, 40, 30)); };
@@ -191,9 +198,7 @@ public:
 TEST_F(HostedPaintTest, ParentLeavesUnpaintedWhatAnOpaqueChildCovers)
 {
     TForm form(nullptr);
-    form.SetBounds(100, 100, 200, 160);
-    auto* panel = new ClipNotingPanel(&form);
-    panel->SetParent(&form);
+    auto* panel = PanelOn<ClipNotingPanel>(form);
     auto* opaque = new ProbeControl(&form, panel, "Opaque", QRect(10, 10, 40, 40), RGBColor(0, 200, 0));
     auto* see = new ProbeControl(&form, panel, "See", QRect(60, 10, 40, 40), RGBColor(0, 0, 200));
     opaque->Opaque = true;
@@ -241,9 +246,7 @@ TEST_F(HostedPaintTest, ParentLeavesUnpaintedWhatAnOpaqueChildCovers)
 TEST_F(HostedPaintTest, ChangeBehindAnOpaqueChildRepaintsOnlyWhatShows)
 {
     TForm form(nullptr);
-    form.SetBounds(100, 100, 200, 160);
-    auto* panel = new ClipNotingPanel(&form);
-    panel->SetParent(&form);
+    auto* panel = PanelOn<ClipNotingPanel>(form);
     QStringList journal;
     auto* back = new ProbeControl(&form, panel, "Back", QRect(10, 10, 40, 40), RGBColor(0, 200, 0));
     auto* front = new ProbeControl(&form, panel, "Front", QRect(30, 30, 40, 40), RGBColor(0, 0, 200));
