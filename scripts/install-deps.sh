@@ -18,6 +18,13 @@ case "${1:-}" in
   --a11y) packages+=(xvfb openbox xdotool dbus at-spi2-core python3-pyatspi) ;;
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;  # clang with libFuzzer
   --memcheck) packages+=(valgrind) ;;
+  # The desktop tier: the window managers people use (kwin with its Breeze
+  # decoration, so that it draws frames), session buses for those that want one,
+  # Xorg's dummy driver for two screens side by side, weston with XWayland.
+  --desktops) packages+=(xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick dbus dbus-x11
+    xfwm4 mutter kwin-x11 kwin-style-breeze icewm
+    xserver-xorg-core xserver-xorg-video-dummy
+    weston xwayland) ;;
 esac
 
 missing=()
