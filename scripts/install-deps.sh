@@ -24,7 +24,7 @@ case "${1:-}" in
   --desktops) packages+=(xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick dbus dbus-x11
     xfwm4 mutter kwin-x11 kwin-style-breeze icewm
     xserver-xorg-core xserver-xorg-video-dummy
-    weston xwayland) ;;
+    weston xwayland at-spi2-core python3-pyatspi) ;;
 esac
 
 missing=()

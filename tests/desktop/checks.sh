@@ -63,13 +63,11 @@ settings_menu_shot() {
   xdotool key Escape
   sleep 0.2
 }
-# The dropped-down menu: the pixels below the menu bar that differ between a grab
-# with the menu open and one without, within the left part of the window.
-menu_region() { # shot-with-menu shot-without-menu
-  local w=$((board_x - cx - 2))
-  [ "$w" -gt 300 ] && w=300
-  echo "$cx $((cy + menu_h + 1)) $w 240"
-}
+# The check-mark column of the dropped-down "&Settings" menu (its two items),
+# clear of the shadow some managers draw around menus.
+menu_check_column() { echo "$((cx + 42)) $((cy + menu_h + 3)) 20 40"; }
+# The menu is open in a grab: its first item is highlighted (not white).
+menu_open() { [ "$("$probe" box "$OUT/$1.png" $((cx + 60)) $((cy + menu_h + 3)) 60 15)" != none ]; }
 
 # --- 1. a client size set by the page is the client size shown ----------------
 # Technical Support is fitted to a 305 x 122 client. It is shown after the help
@@ -128,6 +126,8 @@ if check "sweeping up into a lower range circle opens \"$range_title\" (at $c_x,
   read -r pl pr pt pb < <(frame_extents "$range")
   sleep 0.3
   shot 04-range-popup
+  # The popup alone, frame included, to look at its caption and buttons.
+  import -window root -crop "${pw}x$ph+$px+$py" +repage "$OUT/range-popup-${DESKTOP_WM:-manager}.png"
   where="client"
   [ "$y" -lt $((py + pt)) ] && where="caption bar"
   [ "$y" -lt "$py" ] && where="nothing of the popup"
@@ -139,10 +139,11 @@ if check "sweeping up into a lower range circle opens \"$range_title\" (at $c_x,
   check "then away: \"$range_title\" closes (pointer came up to $c_x,$y: $where of the popup at $px,$py ${pw}x$ph, frame $pl,$pr,$pt,$pb)" \
     wait_for 3 is_hidden "$range_title"
   settings_menu_shot 05-menu-after-caption-bar
-  read -r rx ry rw rh < <(menu_region)
+  read -r rx ry rw rh < <(menu_check_column)
+  unchecked() { [ "$changed" -eq 0 ] && menu_open 02-menu-at-rest && menu_open 05-menu-after-caption-bar; }
   changed=$("$probe" diff "$OUT/02-menu-at-rest.png" "$OUT/05-menu-after-caption-bar.png" "$rx" "$ry" "$rw" "$rh")
-  check "and its menu item is unchecked (menu $rx,$ry ${rw}x$rh: $changed pixels differ from the menu at rest)" \
-    [ "$changed" -eq 0 ]
+  check "and its menu item is unchecked (check column $rx,$ry ${rw}x$rh: $changed pixels differ from the menu at rest)" \
+    unchecked
   # Whatever happened, leave no popup behind for the next check.
   range=$(visible_window "$range_title")
   if [ -n "$range" ]; then
@@ -159,6 +160,7 @@ sleep 0.3
 xdotool mousemove "$power_x" "$power_y"
 if check "hovering External Power opens its popup" wait_for 5 is_visible "External Power"; then
   popup=$(visible_window "External Power")
+  [ -n "$popup" ] || popup=none
   xdotool click 1                      # pinned
   wait_for 5 framed "$popup"
   xdotool mousemove "$away_x" "$away_y"
@@ -185,6 +187,7 @@ sleep 0.3
 xdotool key o
 if check "Help > How to use this program shows the help window" wait_for 5 is_visible "$help_title"; then
   help=$(visible_window "$help_title")
+  [ -n "$help" ] || help=none
   wait_for 5 framed "$help"
   xdotool windowminimize "$help"
   check "the manager minimises the help window" wait_for 5 iconic "$help"
