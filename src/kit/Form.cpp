@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QWindow>
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
@@ -144,7 +145,13 @@ void TForm::PushBoundsToWindow()
     if (place && FFrameKnown) {
         // The client area goes inside the frame the manager draws, so that the
         // frame's corner is at Left, Top.
-        FWindow->setGeometry(QRect(QPoint(Left() + FFrame.left(), Top() + FFrame.top()), size));
+        const QRect client(QPoint(Left() + FFrame.left(), Top() + FFrame.top()), size);
+        FWindow->setGeometry(client);
+        // Asked of the window itself too: Qt passes on only what it thinks
+        // changed, and a place the manager chose must be asked for again to
+        // be kept when the window is shown again.
+        if (QWindow* handle = FWindow->windowHandle(); handle && !FWindow->isVisible())
+            handle->setGeometry(client);
     } else {
         // Not known yet: the manager puts the frame's corner where we ask.
         if (place)
@@ -206,7 +213,8 @@ void TForm::FrameLearnt()
 
 void TForm::WindowGeometryChanged()
 {
-    if (FSyncing)
+    // A hidden window does not move by itself; what Qt says while hiding it is stale.
+    if (FSyncing || !FWindow->isVisible())
         return;
     if (FWindow->isVisible() && RefreshFrame() && !ManagerSized()) {
         FrameLearnt();
@@ -222,7 +230,7 @@ void TForm::WindowGeometryChanged()
         FManagerPlaced = true;
     // What the window really has now is the model's: a drag, the manager's
     // own placement, a maximised or restored window.
-    const QRect inner = FWindow->geometry();
+    const QRect inner = ClientRect();
     const QMargins frame = Frame();
     const QRect outer = inner.marginsAdded(frame);
     if (FClientWidthSet)
@@ -233,10 +241,6 @@ void TForm::WindowGeometryChanged()
     TWinControl::SetBounds(outer.left(), outer.top(), outer.width(), outer.height());
     FSyncing = false;
     ClientResized(ClientWidth(), ClientHeight());
-    if (FFillAsked) {
-        FFillAsked = false;
-        FFillAnswer = outer;
-    }
     ScheduleFillWorkArea();
 }
 
@@ -247,10 +251,19 @@ void TForm::WindowStateChanged()
     ScheduleFillWorkArea();
 }
 
+QRect TForm::ClientRect() const
+{
+    // Qt's window rectangle: the client area with the menu bar.
+    if (FWindow->isVisible())
+        if (auto real = WindowSystem::ClientRect(FWindow))
+            return *real;
+    return FWindow->geometry();
+}
+
 QRect TForm::OuterRect() const
 {
     if (FWindow->isVisible())
-        return FWindow->geometry().marginsAdded(Frame());
+        return ClientRect().marginsAdded(Frame());
     return BoundsRect();
 }
 
@@ -458,10 +471,18 @@ void TForm::FillWorkArea()
         return;
     const QRect area = screen->availableGeometry();
     const QRect outer = OuterRect();
-    // What the manager made of our last request is all it will give.
-    if (outer == area || (FFillAnswer.isValid() && outer == FFillAnswer))
+    if (outer == area) {
+        FFillTries = 0;
         return;
-    FFillAsked = true;
+    }
+    // A manager that will not give the whole work area is asked a few times
+    // in a row, not for ever; a later change is asked about again.
+    if (FFillClock.isValid() && FFillClock.elapsed() > 1000)
+        FFillTries = 0;
+    if (FFillTries >= 3)
+        return;
+    ++FFillTries;
+    FFillClock.start();
     if (FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         FWindow->setWindowState(FWindow->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     SetBounds(area.left(), area.top(), area.width(), area.height());

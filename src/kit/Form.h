@@ -5,6 +5,7 @@
 #include "WinControl.h"
 
 #include <QMainWindow>
+#include <QElapsedTimer>
 #include <QMargins>
 
 class TMainMenu;
@@ -83,6 +84,8 @@ public:
     // The rectangle the window covers on screen, frame included: where the
     // pointer is over this window.
     QRect OuterRect() const;
+    // Where the client area (with the menu bar) really is on screen.
+    QRect ClientRect() const;
 
     // Called by the window.
     void WindowActivated(bool active);
@@ -133,10 +136,10 @@ private:
     bool FPlacePending = false;
     // A window placed by the manager (poDefault) has been mapped there.
     bool FManagerPlaced = false;
-    // Filling the work area (alClient): what the manager made of our last request.
+    // Filling the work area (alClient): requests in a row, and when the last went.
     bool FFillPending = false;
-    bool FFillAsked = false;
-    QRect FFillAnswer;
+    int FFillTries = 0;
+    QElapsedTimer FFillClock;
     QObject* FScreenWatch = nullptr;
 };
 

@@ -151,6 +151,27 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window)
 #endif
 }
 
+std::optional<QRect> ClientRect(const QWidget* window)
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c || !window->windowHandle() || !window->internalWinId())
+        return std::nullopt;
+    const xcb_window_t w = xcb_window_t(window->internalWinId());
+    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, Root(c), 0, 0), nullptr);
+    std::optional<QRect> rect;
+    if (g && t)
+        rect = QRect(t->dst_x, t->dst_y, g->width, g->height);
+    free(g);
+    free(t);
+    return rect;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
 void Restore(QWidget* window)
 {
     // Qt maps an iconic window again, which the managers take as "restore".

@@ -25,6 +25,10 @@ std::optional<QMargins> FrameExtents(const QWidget* window);
 // when it does not answer; the window is placed again once it is framed.
 std::optional<QMargins> RequestFrameExtents(QWidget* window);
 
+// Where the X server has the window's client area (Qt's own idea of it can lag
+// behind the manager's moves); nothing off X11.
+std::optional<QRect> ClientRect(const QWidget* window);
+
 // Brings a minimised window back and gives it the keyboard.
 void Restore(QWidget* window);
 
