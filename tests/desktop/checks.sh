@@ -22,7 +22,9 @@ app=""
 cleanup() { [ -z "$app" ] || { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; }; }
 trap cleanup EXIT
 
-xdotool mousemove 5 $((screen_h - 5))
+# The pointer rests at the bottom left of the work area, clear of panels and taskbars.
+read -r wx wy ww wh < <(work_area)
+xdotool mousemove $((wx + 5)) $((wy + wh - 5))
 "$program" >"$OUT/stdout.log" 2>"$OUT/stderr.log" &
 app=$!
 if ! wait_for 30 is_visible Setup; then
@@ -63,19 +65,17 @@ settings_menu_shot() {
   xdotool key Escape
   sleep 0.2
 }
-# The check-mark column of the dropped-down "&Settings" menu (its two items),
-# clear of the shadow some managers draw around menus.
-menu_check_column() { echo "$((cx + 42)) $((cy + menu_h + 3)) 20 40"; }
+# The check-mark column of the dropped-down "&Settings" menu, by its second item
+# (the range jumpers), clear of the menu's border and of the shadow some managers
+# draw around menus.
+menu_check_column() { echo "$((cx + 44)) $((cy + menu_h + 25)) 18 14"; }
 # The menu is open in a grab: its first item is highlighted (not white).
 menu_open() { [ "$("$probe" box "$OUT/$1.png" $((cx + 60)) $((cy + menu_h + 3)) 60 15)" != none ]; }
 
 # --- 1. a client size set by the page is the client size shown ----------------
 # Technical Support is fitted to a 305 x 122 client. It is shown after the help
 # window, whose frame the program has learnt by then.
-activate "$help"
-xdotool key alt+F4
-wait_for 5 is_hidden "$help_title" || { xdotool key alt+F4; wait_for 5 is_hidden "$help_title"; }
-check "help window closes with Alt+F4" is_hidden "$help_title"
+check "help window closes with Alt+F4" close_with_alt_f4 "$help" "$help_title"
 settings_menu_shot 02-menu-at-rest
 xdotool mousemove "$away_x" "$away_y" click 1
 sleep 0.3
@@ -92,11 +92,12 @@ check "Technical Support client 305x122 after the help window was framed (client
   [ "$tw $th" = "305 122" ]
 
 # --- 2. placed by the window manager ------------------------------------------------
-# Its position is the system's to choose: not forced to the screen's corner over
-# the main window's menu bar.
+# Its position is the system's to choose: the program asks for none (no program-
+# or user-specified position in WM_NORMAL_HINTS), the manager places it.
 read -r ox oy ow oh < <(outer_geometry "$tech")
-check "Technical Support placed by the window manager, not at 0,0 (outer $ox,$oy ${ow}x$oh)" \
-  [ "$ox,$oy" != "0,0" ]
+hints=$(xprop -id "$tech" WM_NORMAL_HINTS | grep -i 'specified location' | tr -s ' \t' ' ')
+check "Technical Support placed by the window manager at outer $ox,$oy ${ow}x$oh (position asked by the program: ${hints:-none})" \
+  [ -z "$hints" ]
 shot 03-technical-support
 activate "$tech"
 xdotool key Escape
@@ -160,13 +161,20 @@ sleep 0.3
 xdotool mousemove "$power_x" "$power_y"
 if check "hovering External Power opens its popup" wait_for 5 is_visible "External Power"; then
   popup=$(visible_window "External Power")
-  [ -n "$popup" ] || popup=none
   xdotool click 1                      # pinned
   wait_for 5 framed "$popup"
   xdotool mousemove "$away_x" "$away_y"
   sleep 0.5
   xdotool windowminimize "$popup"
-  check "the manager minimises the pinned popup" wait_for 5 iconic "$popup"
+  if allows "$popup" MINIMIZE; then
+    check "the manager minimises the pinned popup" wait_for 5 iconic "$popup"
+  else
+    # A popup asks for a close button only; a manager that honours it refuses
+    # to minimise it, and the popup must stay as it was.
+    sleep 1
+    check "the manager offers no minimise on the popup and keeps it shown (allowed: $(allowed_actions "$popup"))" \
+      sh -c "xwininfo -id $popup | grep -q IsViewable"
+  fi
   xdotool mousemove "$power_x" "$power_y"
   sleep 0.3
   xdotool click 1
@@ -187,10 +195,9 @@ sleep 0.3
 xdotool key o
 if check "Help > How to use this program shows the help window" wait_for 5 is_visible "$help_title"; then
   help=$(visible_window "$help_title")
-  [ -n "$help" ] || help=none
   wait_for 5 framed "$help"
   xdotool windowminimize "$help"
-  check "the manager minimises the help window" wait_for 5 iconic "$help"
+  check "the manager minimises the help window (allowed: $(allowed_actions "$help"))" wait_for 5 iconic "$help"
   xdotool mousemove "$away_x" "$away_y" click 1
   sleep 0.3
   xdotool key alt+h

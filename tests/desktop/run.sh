@@ -59,6 +59,8 @@ n=0
 for m in "${managers[@]}"; do
   start=$SECONDS
   mkdir -p "$out/$m"
+  display=":$((base + n))"
+  case "$m" in two-screens|wayland) ;; *) n=$((n + 1)) ;; esac
   echo "=== $m"
   case "$m" in
     two-screens)
@@ -66,9 +68,8 @@ for m in "${managers[@]}"; do
     wayland)
       bash "$here/wayland.sh" "$build" "$out/$m" ;;
     *)
-      DESKTOP_UNDER=1 bash "$here/session.sh" --size 1280x800 --logs "$out/$m/session" "$m" ":$((base + n))" \
-        bash "$0" "$build" "$m" "$out/$m"
-      n=$((n + 1)) ;;
+      DESKTOP_UNDER=1 bash "$here/session.sh" --size 1280x800 --logs "$out/$m/session" "$m" "$display" \
+        bash "$0" "$build" "$m" "$out/$m" ;;
   esac 2>&1 | tee "$out/$m/output.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || failed+=("$m")
   echo "=== $m: $((SECONDS - start)) s"

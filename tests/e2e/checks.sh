@@ -25,7 +25,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-xdotool mousemove 5 $((screen_h - 5))
+# The pointer rests at the bottom left of the work area, clear of panels and taskbars.
+read -r wx wy ww wh < <(work_area)
+xdotool mousemove $((wx + 5)) $((wy + wh - 5))
 
 "$program" >"$out/stdout.log" 2>"$out/stderr.log" &
 app=$!
@@ -44,7 +46,9 @@ wait_for 5 framed "$main"
 settled 5 outer_geometry "$main"
 read -r mx my mw mh < <(outer_geometry "$main")
 read -r wx wy ww wh < <(work_area)
-check "main window fills the work area $wx,$wy ${ww}x$wh (outer $mx,$my ${mw}x$mh)" [ "$mx $my $mw $mh" = "$wx $wy $ww $wh" ]
+# Maximised: its frame covers the work area (icewm puts the borders of a maximised
+# window just outside it, the others draw none there).
+check "main window covers the work area $wx,$wy ${ww}x$wh (outer $mx,$my ${mw}x$mh)" covers $mx $my $mw $mh $wx $wy $ww $wh
 read -r cx cy cw ch < <(client_geometry "$main")
 
 # --- the help window opens by itself ---------------------------------------------
@@ -63,15 +67,13 @@ menu_h=$("$probe" nonwhite "$out/01-started.png" $((cx + cw - 3)) "$cy" 0 1)
 # client area below the menu bar: that is where the photograph must be on screen.
 board_x=$((cx + (mw - 600) / 2))
 board_y=$((cy + menu_h + (mh - 592) / 2))
-box=$("$probe" box "$out/01-started.png" 0 $((board_y - 20)) "$screen_w" $((screen_h - board_y + 20)))
+box=$("$probe" box "$out/01-started.png" "$cx" $((board_y - 20)) "$cw" $((cy + ch - board_y + 20)))
 check "photograph at $board_x,$board_y 600x592, centred (found $box)" [ "$box" = "$board_x $board_y 600 592" ]
 read -r r g b < <("$probe" mean "$out/01-started.png" $((board_x + 100)) $((board_y + 40)) 400 60)
 check "photograph shows the green board (mean $r $g $b)" [ "$g" -gt $((r + 30)) -a "$g" -gt $((b + 30)) ]
 
 # Close the help window the way a user does: Alt+F4 in the window manager.
-activate "$help"
-xdotool key alt+F4
-check "help window closes with Alt+F4" wait_for 5 is_hidden "$help_title"
+check "help window closes with Alt+F4" close_with_alt_f4 "$help" "$help_title"
 check "main window still there" is_visible Setup
 
 # --- hovering the "&External Power" circle -----------------------------------------

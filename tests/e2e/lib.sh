@@ -98,3 +98,25 @@ placed() { # description window x y expected-x expected-y
   check "$1: outer $3,$4, expected $5,$6 (off by $dx,$dy; frame $l,$r,$t,$b)" \
     [ "$dx" -eq 0 -a "$dy" -eq 0 ]
 }
+
+# Closes a window with Alt+F4, the window manager's close key, as a user does;
+# pressed once more when the first press did nothing (a manager may still be
+# binding its keys just after start: kwin's shortcut daemon comes up late).
+close_with_alt_f4() { # window title
+  activate "$1"
+  xdotool key alt+F4
+  wait_for 3 is_hidden "$2" && return 0
+  activate "$1"
+  xdotool key alt+F4
+  wait_for 5 is_hidden "$2"
+}
+# The window's outer rectangle covers the rectangle "x y w h" given.
+covers() { # outer-x outer-y outer-w outer-h x y w h
+  [ "$1" -le "$5" ] && [ "$2" -le "$6" ] && [ $(($1 + $3)) -ge $(($5 + $7)) ] && [ $(($2 + $4)) -ge $(($6 + $8)) ]
+}
+# What the manager lets the user do with a window (_NET_WM_ALLOWED_ACTIONS).
+allowed_actions() {
+  [ -n "$1" ] && xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p' |
+    sed 's/_NET_WM_ACTION_//g; s/, / /g'
+}
+allows() { allowed_actions "$1" | tr ' ' '\n' | grep -qx "$2"; }
