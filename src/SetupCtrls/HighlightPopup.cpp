@@ -142,10 +142,15 @@ void TBoardHighlight::ShowPopup()
                          popup->Height());
     };
     keepOnScreen();
-    // Framed only once shown, a side given as a client size grows by the
-    // frame: the built size is the minimum, and the popup must still fit.
-    popup->OnFramed = [popup, keepOnScreen] {
-        popup->SetMinimumSize(std::max(194, popup->Width()), std::max(122, popup->Height()));
+    // Framed otherwise than known when it was built, a side given as a client
+    // size grows by the frame: the size it is first framed at is the least,
+    // and the popup must still fit.
+    popup->OnFramed = [popup, keepOnScreen, placed = QPoint(area.left() + left, area.top() + top), first = true]() mutable {
+        if (first) {
+            popup->SetMinimumSize(popup->Width(), popup->Height());
+            popup->SetBounds(placed.x(), placed.y(), popup->Width(), popup->Height());
+        }
+        first = false;
         keepOnScreen();
     };
 

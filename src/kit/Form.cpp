@@ -16,8 +16,25 @@
 #include <QElapsedTimer>
 #include <QWindow>
 
+namespace {
+// A frame the manager tells of after the window's last move or resize still
+// counts.
+void WatchFrameExtents()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    WindowSystem::OnFrameExtentsChanged([](QWidget* window) {
+        if (auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(window)))
+            Guarded([form] { form->WindowGeometryChanged(); });
+    });
+}
+} // namespace
+
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 {
+    WatchFrameExtents();
     FWindow = new TFormWindow(this);
     FClient = new THostWidget(this, FWindow);
     FWindow->setCentralWidget(FClient);
@@ -106,8 +123,9 @@ void TForm::ApplyClientSize()
 void TForm::SetBounds(int l, int t, int w, int h)
 {
     // The window never gets smaller than its minimum size, so neither does its model.
-    w = std::max(w, FMinWidth);
-    h = std::max(h, FMinHeight);
+    const QSize frame = FrameSize();
+    w = std::max(w, FMinInside.width() + frame.width());
+    h = std::max(h, FMinInside.height() + frame.height());
     if (w != Width())
         FClientWidthSet = false;
     if (h != Height())
@@ -146,7 +164,12 @@ void TForm::PushBoundsToWindow()
         // The client area goes inside the frame the manager draws, so that the
         // frame's corner is at Left, Top.
         const QRect client(QPoint(Left() + FFrame.left(), Top() + FFrame.top()), size);
+        // Qt asks only for what it thinks changed; where the window really is
+        // may differ (the manager moved it since), so we ask ourselves then.
+        const bool qtWouldSkip = FWindow->isVisible() && FWindow->geometry() == client && ClientRect() != client;
         FWindow->setGeometry(client);
+        if (qtWouldSkip)
+            WindowSystem::MoveResizeClient(FWindow, client);
         // Asked of the window itself too: Qt passes on only what it thinks
         // changed, and a place the manager chose must be asked for again to
         // be kept when the window is shown again.
@@ -207,7 +230,7 @@ void TForm::FrameLearnt()
     FSyncing = false;
     PushBoundsToWindow();
     ClientResized(ClientWidth(), ClientHeight());
-    if (FPlacePending && OnFramed)
+    if ((FPlacePending || FWindow->isVisible()) && OnFramed)
         OnFramed();
 }
 
@@ -230,7 +253,9 @@ void TForm::WindowGeometryChanged()
         FManagerPlaced = true;
     // What the window really has now is the model's: a drag, the manager's
     // own placement, a maximised or restored window.
-    const QRect inner = ClientRect();
+    // Qt's view, which follows the server's word in order; the server asked
+    // now may be answering an older request.
+    const QRect inner = FWindow->geometry();
     const QMargins frame = Frame();
     const QRect outer = inner.marginsAdded(frame);
     if (FClientWidthSet)
@@ -317,16 +342,17 @@ void TForm::ApplyWindowFlags()
 
 void TForm::SetMinimumSize(int w, int h)
 {
-    FMinWidth = w;
-    FMinHeight = h;
+    // Kept as the least inside the frame: a frame learnt later, or drawn
+    // otherwise than first said, does not change what the window may shrink to.
+    const QSize frame = FrameSize();
+    FMinInside = QSize(std::max(0, w - frame.width()), std::max(0, h - frame.height()));
     ApplyMinimumSize();
 }
 
 void TForm::ApplyMinimumSize()
 {
     // Qt's minimum size leaves out the frame but includes the menu bar.
-    const QSize frame = FrameSize();
-    FWindow->setMinimumSize(std::max(0, FMinWidth - frame.width()), std::max(0, FMinHeight - frame.height()));
+    FWindow->setMinimumSize(FMinInside);
 }
 
 void TForm::SetMenu(TMainMenu* menu)

@@ -66,9 +66,9 @@ public:
     TNotifyEvent OnCreate;
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
-    // Called once the window manager has framed a window shown for the first
-    // time, when the frame was not known before: whoever placed the window by
-    // its outer size places it again.
+    // Called when the frame of a shown window turns out other than known
+    // before (framed only once shown, or drawn otherwise than first said):
+    // whoever placed the window by its outer size places it again.
     std::function<void()> OnFramed;
 
     // The outer size less the client size: frame, caption and menu bar.
@@ -125,7 +125,7 @@ private:
     TPosition FPosition = poDesigned;
     bool FShownOnce = false;
     bool FSyncing = false;
-    int FMinWidth = 0, FMinHeight = 0; // outer size
+    QSize FMinInside{0, 0}; // the least size of Qt's window: outer less the frame
     // Which side was last given as a client size, and that size.
     bool FClientWidthSet = false, FClientHeightSet = false;
     int FSetClientWidth = 0, FSetClientHeight = 0;

@@ -1,6 +1,10 @@
 #include "WindowSystem.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -169,6 +173,92 @@ std::optional<QRect> ClientRect(const QWidget* window)
 #else
     Q_UNUSED(window);
     return std::nullopt;
+#endif
+}
+
+void MoveResizeClient(QWidget* window, const QRect& client)
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c || !window->internalWinId())
+        return;
+    const xcb_window_t w = xcb_window_t(window->internalWinId());
+    if (Supported(c, "_NET_MOVERESIZE_WINDOW")) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = w;
+        event.type = Atom(c, "_NET_MOVERESIZE_WINDOW");
+        // Static gravity: the position is the client area's; x, y, width and
+        // height given; from an application.
+        event.data.data32[0] = XCB_GRAVITY_STATIC | (0xF << 8) | (1 << 12);
+        event.data.data32[1] = std::uint32_t(client.x());
+        event.data.data32[2] = std::uint32_t(client.y());
+        event.data.data32[3] = std::uint32_t(client.width());
+        event.data.data32[4] = std::uint32_t(client.height());
+        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+    } else {
+        const std::uint32_t values[] = {std::uint32_t(client.x()), std::uint32_t(client.y()),
+                                        std::uint32_t(client.width()), std::uint32_t(client.height())};
+        xcb_configure_window(c, w,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+    }
+    xcb_flush(c);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(client);
+#endif
+}
+
+#if SETTINGS_X11
+namespace {
+class FrameExtentsFilter : public QAbstractNativeEventFilter {
+public:
+    std::function<void(QWidget*)> handler;
+    xcb_atom_t extents = XCB_ATOM_NONE;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+            return false;
+        auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+        if (notify->atom != extents)
+            return false;
+        if (QWidget* w = QWidget::find(WId(notify->window)); w && w->isWindow()) {
+            // After the event at hand, outside Qt's own event handling.
+            QPointer<QWidget> guard(w);
+            QTimer::singleShot(0, w, [this, guard] {
+                if (guard && handler)
+                    handler(guard);
+            });
+        }
+        return false;
+    }
+};
+} // namespace
+#endif
+
+void OnFrameExtentsChanged(std::function<void(QWidget*)> handler)
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    static FrameExtentsFilter* filter = nullptr;
+    if (!filter) {
+        filter = new FrameExtentsFilter;
+        filter->extents = Atom(c, "_NET_FRAME_EXTENTS");
+        qApp->installNativeEventFilter(filter);
+    }
+    filter->handler = std::move(handler);
+#else
+    Q_UNUSED(handler);
 #endif
 }
 

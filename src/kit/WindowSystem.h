@@ -6,6 +6,7 @@
 
 #include <QMargins>
 #include <QRect>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,15 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window);
 // Where the X server has the window's client area (Qt's own idea of it can lag
 // behind the manager's moves); nothing off X11.
 std::optional<QRect> ClientRect(const QWidget* window);
+
+// Asks the manager to put the window's client area at a rectangle, for when
+// Qt's own idea of where the window is lags behind and it would not ask.
+void MoveResizeClient(QWidget* window, const QRect& client);
+
+// Calls back, for one of our top-level windows, when the manager changes the
+// frame it tells of (_NET_FRAME_EXTENTS), which may come after the window's
+// last move or resize. Set once; off X11 never called.
+void OnFrameExtentsChanged(std::function<void(QWidget*)> handler);
 
 // Brings a minimised window back and gives it the keyboard.
 void Restore(QWidget* window);

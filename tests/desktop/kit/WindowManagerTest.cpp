@@ -203,6 +203,8 @@ TEST_F(DesktopForms, PointerOverTheFrameIsOverThatWindow)
 // Minimised by the user, a window comes back when the program shows it.
 TEST_F(DesktopForms, ShowingBringsAMinimisedWindowBack)
 {
+    if (!ManagerRunning())
+        GTEST_SKIP() << "without a window manager nothing is minimised";
     struct Way {
         const char* name;
         std::function<void(TForm*)> show;
