@@ -73,7 +73,7 @@ check "help window client ${hw}x$hh at $hx,$hy on the ${w}x$h output (seen: $siz
 /usr/bin/python3 "$here/exit-menu.py" Settings >"$OUT/exit-menu.log" 2>&1
 chosen=$?
 check "File > Exit chosen through the accessibility bus $(head -c 200 "$OUT/exit-menu.log")" [ "$chosen" -eq 0 ]
-wait_for 10 sh -c "! { [ -e /proc/$app ] && ! grep -q '^State:.*Z' /proc/$app/status; }"
+wait_for 10 sh -c "! { [ -e /proc/$app ] && ! grep -q '^State:.*Z' /proc/$app/status 2>/dev/null; }"
 if running "$app"; then
   fail "File > Exit ends the program"
 else

@@ -87,7 +87,19 @@ sleep 0.3
 shot 02-before-hover
 xdotool mousemove "$power_x" "$power_y"
 check "hovering the External Power circle opens \"External Power\"" wait_for 5 is_visible "External Power"
-sleep 0.3
+# While the pointer rests on the circle the popup stays open: no closing and
+# opening again (the popup opens beside the pointer, at 7 pixels).
+stays_open() {
+  local i seen=""
+  for i in 1 2 3 4 5 6 7 8 9 10; do
+    if is_visible "External Power"; then seen="${seen}o"; else seen="${seen}-"; fi
+    sleep 0.2
+  done
+  echo "$seen" >"$out/hover-samples"
+  [ "$seen" = oooooooooo ]
+}
+check "and stays open while the pointer rests on the circle (2 s)" stays_open
+echo "    open (o) or not (-) every 0.2 s: $(cat "$out/hover-samples")"
 shot 03-hover
 popup=$(visible_window "External Power")
 wait_for 5 framed "$popup"
@@ -187,7 +199,7 @@ sleep 0.3
 shot 10-file-menu
 xdotool key e
 running() { [ -e "/proc/$1" ] && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
-wait_for 10 sh -c "! { [ -e /proc/$app ] && ! grep -q '^State:.*Z' /proc/$app/status; }"
+wait_for 10 sh -c "! { [ -e /proc/$app ] && ! grep -q '^State:.*Z' /proc/$app/status 2>/dev/null; }"
 if running "$app"; then
   fail "File > Exit ends the program"
   kill "$app"
