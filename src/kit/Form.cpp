@@ -160,9 +160,10 @@ void TForm::PushBoundsToWindow()
     // A place left to the window manager is not set before it has chosen one.
     const bool place = FPosition != poDefault || FManagerPlaced;
     FSyncing = true;
-    if (place && FFrameKnown) {
+    if (place && FFrameKnown && WindowSystem::IsX11()) {
         // The client area goes inside the frame the manager draws, so that the
-        // frame's corner is at Left, Top.
+        // frame's corner is at Left, Top. (Elsewhere Qt places by the frame's
+        // corner itself, from frames it knows.)
         const QRect client(QPoint(Left() + FFrame.left(), Top() + FFrame.top()), size);
         // Qt asks only for what it thinks changed; where the window really is
         // may differ (the manager moved it since), so we ask ourselves then.
@@ -206,9 +207,21 @@ bool TForm::RefreshFrame()
 
 void TForm::LearnFrame()
 {
-    if (FFrameKnown || !WindowSystem::IsX11())
+    if (FFrameKnown)
         return;
-    if (auto frame = WindowSystem::RequestFrameExtents(FWindow)) {
+    std::optional<QMargins> frame;
+    if (WindowSystem::IsX11()) {
+        frame = WindowSystem::RequestFrameExtents(FWindow);
+    } else {
+        // Elsewhere the platform knows its frames as soon as a window of the
+        // kind exists; a stand-in asks, so that ours is made only when shown.
+        QWindow standIn;
+        standIn.setFlags(FWindow->windowFlags());
+        standIn.create();
+        if (!standIn.frameMargins().isNull())
+            frame = standIn.frameMargins();
+    }
+    if (frame) {
         FFrame = *frame;
         FFrameKnown = true;
         FrameLearnt();
@@ -219,7 +232,6 @@ void TForm::FrameLearnt()
 {
     // Sides given as client sizes keep them and the outer size grows by the
     // frame; sides given as outer sizes keep those and the client gives way.
-    ApplyMinimumSize();
     const QSize outer = OuterFromClient();
     QPoint at(Left(), Top());
     if (FPlacePending)
@@ -228,10 +240,13 @@ void TForm::FrameLearnt()
     FSyncing = true;
     TWinControl::SetBounds(at.x(), at.y(), outer.width(), outer.height());
     FSyncing = false;
-    PushBoundsToWindow();
-    ClientResized(ClientWidth(), ClientHeight());
+    // Whoever placed the window by its outer size does so again, before the
+    // window is told.
     if ((FPlacePending || FWindow->isVisible()) && OnFramed)
         OnFramed();
+    ApplyMinimumSize();
+    PushBoundsToWindow();
+    ClientResized(ClientWidth(), ClientHeight());
 }
 
 void TForm::WindowGeometryChanged()
