@@ -159,12 +159,14 @@ power_x=$((board_x + 80 + 20)) power_y=$((board_y + 248 + 28))
 xdotool mousemove "$away_x" "$away_y"
 sleep 0.3
 xdotool mousemove "$power_x" "$power_y"
-if check "hovering External Power opens its popup" wait_for 5 is_visible "External Power"; then
-  popup=$(visible_window "External Power")
-  xdotool click 1                      # pinned
+check "hovering External Power opens its popup" wait_for 5 is_visible "External Power"
+xdotool click 1                        # pinned
+sleep 0.3
+xdotool mousemove "$away_x" "$away_y"
+sleep 0.5
+popup=$(visible_window "External Power")
+if check "a click pins it: still open after the pointer left" [ -n "$popup" ]; then
   wait_for 5 framed "$popup"
-  xdotool mousemove "$away_x" "$away_y"
-  sleep 0.5
   xdotool windowminimize "$popup"
   # A popup asks for a close button only; most managers then offer no minimise
   # (allowed actions), yet some still minimise it when asked as a taskbar asks.
