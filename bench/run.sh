@@ -37,6 +37,8 @@ time_to() { # name marker program
 }
 
 # Resident memory and CPU of a running program: after 2 s, then over 10 s still.
+# The program has shown its help window by then (it opens about 100 ms after
+# the first idle moment), so its figure includes that window.
 steady_state() { # label program
   "$2" >/dev/null 2>&1 &
   local pid=$!
@@ -113,4 +115,20 @@ row("CPU over 10 s idle, program (% of a core)", "settings-idle-cpu-percent")
 row("CPU over 10 s idle, baseline (% of a core)", "baseline-idle-cpu-percent")
 row("instructions to first complete paint, program", "settings-instructions-first-paint", "baseline-instructions-first-paint")
 row("instructions to first complete paint, baseline", "baseline-instructions-first-paint")
+
+# The three start-up ratios, run by run: the program's figure over the
+# baseline's from the same round. Instruction counts repeat to within a few
+# thousand; wall times move with whatever else the machine is doing.
+def ratios(name, key, base):
+    xs, bs = v.get(key, []), v.get(base, [])
+    rs = [a / b for a, b in zip(xs, bs) if b]
+    if not rs: print(f"| {name} | (no data) | | | |"); return
+    q = statistics.quantiles(rs, n=4) if len(rs) > 1 else [rs[0]] * 3
+    print(f"| {name} | {statistics.median(rs):.3f} | {min(rs):.3f} | {max(rs):.3f} | {q[0]:.3f} to {q[2]:.3f} | {len(rs)} |")
+print()
+print("| ratio to baseline, per run | median | min | max | middle half | runs |")
+print("|---|---|---|---|---|---|")
+ratios("instructions to first complete paint", "settings-instructions-first-paint", "baseline-instructions-first-paint")
+ratios("resident memory after start (help window shown)", "settings-rss-kib", "baseline-rss-kib")
+ratios("wall time to first complete paint", "settings-first-paint-ms", "baseline-first-paint-ms")
 PY

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -236,11 +239,47 @@ inline int RoundInRange(float v)
     return int((v + 8388608.0f) - 8388608.0f);
 }
 
+#if defined(__SSE2__)
+// The same pixel with the three channels side by side: each lane takes the very
+// steps of the scalar code (single-precision products and sums, the rounding by
+// adding and taking away 2^23), so the result is the same to the bit. Only for
+// sums in 0..255.
+inline QRgb ShadeRingPixelInRange(QRgb pixel, float ring, float strength, __m128 colour, bool whiteCore)
+{
+    float w = ring;
+    bool white = false;
+    if (whiteCore) {
+        w = 2.0f * w;
+        if (w > 1.0f) {
+            white = true;
+            w = 2.0f - w;
+        }
+    }
+    w = w * strength;
+    const float keep = 1.0f - w;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 base = white ? _mm_set1_ps(255.0f)
+                              : _mm_cvtepi32_ps(_mm_unpacklo_epi16(
+                                    _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero), zero));
+    const __m128 a = _mm_mul_ps(_mm_set1_ps(keep), base);
+    const __m128 b = _mm_mul_ps(_mm_set1_ps(w), colour);
+    const __m128 sum = _mm_add_ps(a, b);
+    const __m128 magic = _mm_set1_ps(8388608.0f);
+    const __m128i whole = _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(sum, magic), magic));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, zero), zero);
+    return 0xFF000000u | (quint32(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu);
+}
+#endif
+
 template <int (*Round)(float)>
 void ShadeRingWith(QImage& bitmap, const RingMap& map, const quint32 inner[3][256], float strength,
                    const float colour[3], bool whiteCore)
 {
     const int W = map.width;
+#if defined(__SSE2__)
+    // Lanes in the pixel word's byte order: blue, green, red, alpha.
+    const __m128 colourLanes = _mm_setr_ps(colour[2], colour[1], colour[0], 0.0f);
+#endif
     for (int r = 0; r < map.height; ++r) {
         auto* line = reinterpret_cast<QRgb*>(bitmap.scanLine(r));
         const float* weights = map.weight.data() + std::size_t(r) * std::size_t(W);
@@ -251,6 +290,12 @@ void ShadeRingWith(QImage& bitmap, const RingMap& map, const quint32 inner[3][25
                 const QRgb p = line[c];
                 line[c] = 0xFF000000u | inner[0][(p >> 16) & 0xFF] | inner[1][(p >> 8) & 0xFF] | inner[2][p & 0xFF];
             } else if (ring != RingMap::Outside) {
+#if defined(__SSE2__)
+                if constexpr (Round == RoundInRange) {
+                    line[c] = ShadeRingPixelInRange(line[c], ring, strength, colourLanes, whiteCore);
+                    continue;
+                }
+#endif
                 line[c] = ShadeRingPixel<Round>(line[c], ring, strength, colour, whiteCore);
             }
         }
