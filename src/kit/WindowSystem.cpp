@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -43,10 +44,16 @@ xcb_window_t Root(xcb_connection_t* c)
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {
+    // Asked of the server once per name.
+    static QHash<QByteArray, xcb_atom_t> known;
+    if (const auto it = known.constFind(name); it != known.constEnd())
+        return *it;
     xcb_intern_atom_reply_t* r =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(r);
+    if (atom != XCB_ATOM_NONE)
+        known.insert(name, atom);
     return atom;
 }
 
