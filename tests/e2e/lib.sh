@@ -6,9 +6,9 @@
 failures=0
 pass() { echo "PASS $*"; }
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-check() { # description, then a command that succeeds when the check holds
+check() { # description, then a command that succeeds when the check holds; returns its result
   local what=$1; shift
-  if "$@"; then pass "$what"; else fail "$what"; fi
+  if "$@"; then pass "$what"; else fail "$what"; return 1; fi
 }
 
 # Polls until a command succeeds, for at most $1 seconds.
