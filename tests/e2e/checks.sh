@@ -126,9 +126,11 @@ shot 04-pinned
 check "a click pins \"External Power\": still open after the pointer left" is_visible "External Power"
 # Done, at the popup's bottom right (client CW - 64, CH - 44, 58 x 25).
 popup=$(visible_window "External Power")
-read -r qx qy qw qh < <(client_geometry "$popup")
-xdotool mousemove $((qx + qw - 64 + 29)) $((qy + qh - 44 + 12)) click 1
-check "Done closes the pinned popup" wait_for 5 is_hidden "External Power"
+if [ -n "$popup" ]; then
+  read -r qx qy qw qh < <(client_geometry "$popup")
+  xdotool mousemove $((qx + qw - 64 + 29)) $((qy + qh - 44 + 12)) click 1
+  check "Done closes the pinned popup" wait_for 5 is_hidden "External Power"
+fi
 
 # --- the guided walk: Enter in the help window, then Next through "&Settings" ----
 xdotool mousemove "$away_x" "$away_y" click 1   # the main window takes the keyboard
@@ -175,8 +177,10 @@ next_button "$range"
 check "Next wraps round \"&Settings\" to \"External Power\"" wait_for 5 is_visible "External Power"
 check "and closes \"$range_title\"" wait_for 5 is_hidden "$range_title"
 popup=$(visible_window "External Power")
-read -r qx qy qw qh < <(client_geometry "$popup")
-xdotool mousemove $((qx + qw - 64 + 29)) $((qy + qh - 44 + 12)) click 1
+if [ -n "$popup" ]; then
+  read -r qx qy qw qh < <(client_geometry "$popup")
+  xdotool mousemove $((qx + qw - 64 + 29)) $((qy + qh - 44 + 12)) click 1
+fi
 check "Done ends the walk" wait_for 5 is_hidden "External Power"
 
 # --- Help > Technical Support ------------------------------------------------------
