@@ -1,5 +1,6 @@
 // Settings: the setup guide for the KX-3300 board.
 #include "MainForm.h"
+#include "kit/Accessibility.h"
 #include "kit/Application.h"
 #include "kit/CommandLine.h"
 #include "kit/Fonts.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     TPlatformStartGuard guard(Program.Name, command.Platform, command.Display);
     QApplication qtApp(argc, argv);
     guard.Started();
+    PreventSessionBusAutolaunch(); // before any widget asks Qt for the bus
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kx3300.Settings"));
     InstallFontSubstitutions();
     QApplication::setFont(PageFont());
