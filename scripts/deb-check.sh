@@ -63,7 +63,8 @@ check "the menu entry starts /usr/bin/Settings" grep -qx 'Exec=/usr/bin/Settings
 display=${DEB_DISPLAY:-:88}
 export DISPLAY=$display XDG_RUNTIME_DIR=$out/runtime
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE
+# No session bus, as over ssh or on a bare X server.
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE DBUS_SESSION_BUS_ADDRESS
 if xdpyinfo >/dev/null 2>&1; then
   echo "FAIL display $display is taken; choose another with DEB_DISPLAY"
   exit 1
@@ -80,6 +81,16 @@ wait_for 10 xdpyinfo >/dev/null 2>&1 || { echo "FAIL Xvfb did not start"; exit 1
 openbox >"$out/openbox.log" 2>&1 &
 started+=($!)
 wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
+# The bus processes that run for this display: libdbus would start
+# dbus-launch and a dbus-daemon here if the program asked it to.
+bus_processes() {
+  local p
+  for p in $(pgrep -x dbus-launch; pgrep -x dbus-daemon); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "DISPLAY=$display" && ps -o pid=,args= -p "$p"
+  done
+}
+echo "bus processes for $display before the start:"
+bus_processes | tee "$out/bus-before.txt"
 /usr/bin/Settings >"$out/stdout.log" 2>"$out/stderr.log" &
 app=$!
 started+=("$app")
@@ -102,6 +113,9 @@ if wait_for 10 gone; then
 else
   fail "File > Exit ends the installed program"
 fi
+echo "bus processes for $display after the exit:"
+bus_processes | tee "$out/bus-after.txt"
+check "the program left no bus process behind" [ ! -s "$out/bus-after.txt" ]
 cleanup
 trap - EXIT
 
