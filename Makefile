@@ -50,9 +50,10 @@ DEB_BUILD ?= build-deb
 deb:
 	@bash scripts/install-deps.sh
 	@bash scripts/install-deps.sh --deb
-	@CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-	  LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	  cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSETTINGS_PROGRAM_ONLY=ON >/dev/null
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	  cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSETTINGS_PROGRAM_ONLY=ON \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	@cmake --build $(DEB_BUILD) -j $(JOBS)
 	@rm -f $(DEB_BUILD)/settings_*.deb
 	@cd $(DEB_BUILD) && umask 022 && cpack -G DEB

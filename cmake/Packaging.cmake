@@ -7,14 +7,13 @@ set(CPACK_PACKAGE_VENDOR Quellon)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${SETTINGS_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "setup guide for the KX-3300 data-acquisition board")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Settings shows a photograph of the KX-3300 USB analog output board with\n"
-    "coloured circles over its jumpers, connectors and features. Hovering a\n"
-    "circle opens a small window that explains the spot; where the spot is a\n"
-    "jumper block, drawn jumpers follow the output range and power source\n"
-    "chosen, so the board in hand can be set to match. A guided walk goes\n"
-    "through every setting.")
-string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "Settings shows a photograph of the KX-3300 USB analog output board with\n"
+  "coloured circles over its jumpers, connectors and features. Hovering a\n"
+  "circle opens a small window that explains the spot\; where the spot is a\n"
+  "jumper block, drawn jumpers follow the output range and power source\n"
+  "chosen, so the board in hand can be set to match. A guided walk goes\n"
+  "through every setting.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
