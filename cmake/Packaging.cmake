@@ -10,7 +10,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "setup guide for the KX-3300 data-acquisit
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "Settings shows a photograph of the KX-3300 USB analog output board with\n"
   "coloured circles over its jumpers, connectors and features. Hovering a\n"
-  "circle opens a small window that explains the spot\; where the spot is a\n"
+  "circle opens a small window that explains the spot. Where the spot is a\n"
   "jumper block, drawn jumpers follow the output range and power source\n"
   "chosen, so the board in hand can be set to match. A guided walk goes\n"
   "through every setting.")
