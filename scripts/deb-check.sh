@@ -36,7 +36,7 @@ wait_for() { # seconds, command...
 }
 
 echo "--- $(basename "$deb")"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
 echo "--- lintian"
 lintian --info --display-info "$deb" | tee "$out/lintian.log"
 check "lintian reports no error" sh -c "! grep -q '^E:' '$out/lintian.log'"
