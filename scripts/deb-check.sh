@@ -47,7 +47,7 @@ if dpkg-query -W -f='${Status}' settings 2>/dev/null | grep -q 'install ok insta
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-check "apt-get install ./$(basename "$deb")" $sudo apt-get install -y -qq --no-install-recommends "$deb"
+check "apt-get install ./$(basename "$deb")" $sudo apt-get -o DPkg::Lock::Timeout=300 install -y -qq --no-install-recommends "$deb"
 dpkg -L settings | sort >"$out/installed.txt"
 echo "installed files:"
 while read -r path; do [ -f "$path" ] && echo "  $path"; done <"$out/installed.txt"
@@ -120,7 +120,7 @@ cleanup
 trap - EXIT
 
 echo "--- apt-get purge settings"
-check "apt-get purge settings" $sudo apt-get purge -y -qq settings
+check "apt-get purge settings" $sudo apt-get -o DPkg::Lock::Timeout=300 purge -y -qq settings
 check "the package is gone from dpkg's list" sh -c "! dpkg-query -W -f='\${Status}' settings 2>/dev/null | grep -q 'ok installed'"
 left=0
 while read -r path; do

@@ -3,6 +3,7 @@
 #include "kit/SessionPlatform.h"
 
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QMap>
 #include <vector>
 
@@ -109,6 +110,40 @@ TEST(SessionPlatformTest, AnUnopenedDisplayIsNamedWithWhatToDo)
     EXPECT_TRUE(w.contains(QLatin1String("'wayland'"))) << qPrintable(w);
     for (const QString& line : {x, unset, w})
         EXPECT_FALSE(line.contains(QLatin1Char('\n')));
+}
+
+} // namespace
+
+Q_LOGGING_CATEGORY(startTestCategory, "qt.qpa.test")
+
+namespace {
+
+QStringList captured;
+void Capture(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    captured << QStringLiteral("%1|%2").arg(QString::fromLatin1(context.category ? context.category : ""), text);
+}
+
+// Qt's messages while the application object is made are held back, so a
+// failed start prints one line and not the plugin's page; a good start gets
+// them all, in order, with their categories.
+TEST(SessionPlatformTest, MessagesDuringTheStartAreHeldThenPassedOn)
+{
+    captured.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(Capture);
+    {
+        TPlatformStartGuard guard(QStringLiteral("Settings"), {}, {});
+        qWarning("first");
+        qCWarning(startTestCategory, "second");
+        EXPECT_TRUE(captured.isEmpty());
+        guard.Started();
+        EXPECT_EQ(captured, (QStringList{"default|first", "qt.qpa.test|second"}));
+        qWarning("after");
+        EXPECT_EQ(captured.size(), 3);
+        guard.Started(); // a second call passes nothing on twice
+        EXPECT_EQ(captured.size(), 3);
+    }
+    qInstallMessageHandler(previous);
 }
 
 } // namespace
