@@ -54,8 +54,8 @@ QString UnopenedDisplay(const QString& program, const QString& platform, const Q
                               "you may use it, or set DISPLAY to one that is")
             .arg(program, display);
     }
-    return QStringLiteral("%1: the Qt platform plugin '%2' could not start: check the display it needs, or choose "
-                          "another with -platform")
+    return QStringLiteral("%1: the Qt platform plugin '%2' is missing or could not reach its display; check "
+                          "that display, or choose another plugin with -platform (for example -platform xcb)")
         .arg(program, kind);
 }
 
