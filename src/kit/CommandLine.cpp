@@ -35,6 +35,17 @@ constexpr TQtOption QtOptions[] = {
     {"sync", nullptr, nullptr},
 };
 
+// Qt names an unknown option without its dashes; the user typed them.
+QString AsTyped(const QStringList& arguments, const QString& name)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString typed = arguments[i].section(QLatin1Char('='), 0, 0);
+        if (typed == QLatin1Char('-') + name || typed == QLatin1String("--") + name)
+            return typed;
+    }
+    return name;
+}
+
 } // namespace
 
 TCommandLine ReadCommandLine(const QStringList& arguments, const TProgramInfo& program)
@@ -64,8 +75,10 @@ TCommandLine ReadCommandLine(const QStringList& arguments, const TProgramInfo& p
         return result;
     };
     if (!parser.parse(arguments)) {
-        // Qt's own wording ("Unknown option 'x'.", "Missing value after '-platform'.")
-        // names the argument; our line keeps it and drops the full stop.
+        if (!parser.unknownOptionNames().isEmpty())
+            return refuse(QStringLiteral("unknown option '%1'").arg(AsTyped(arguments, parser.unknownOptionNames().constFirst())));
+        // Qt's own wording ("Missing value after '-platform'.") names the
+        // argument; our line keeps it and drops the full stop.
         QString why = parser.errorText();
         if (why.endsWith(QLatin1Char('.')))
             why.chop(1);

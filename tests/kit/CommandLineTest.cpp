@@ -60,8 +60,9 @@ TEST(CommandLineTest, EachLineGetsItsAction)
 TEST(CommandLineTest, ARefusalIsOneLineNamingTheArgument)
 {
     const std::vector<std::pair<QStringList, QString>> cases = {
-        {{"--frobnicate"}, "'frobnicate'"},
-        {{"-x"}, "'x'"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"-frobnicate=2"}, "unknown option '-frobnicate'"},
+        {{"-x"}, "unknown option '-x'"},
         {{"board.jpg"}, "'board.jpg'"},
         {{"-platform"}, "platform"},
     };
