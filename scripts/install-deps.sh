@@ -25,6 +25,9 @@ case "${1:-}" in
     xfwm4 mutter kwin-x11 kwin-style-breeze icewm
     xserver-xorg-core xserver-xorg-video-dummy
     weston xwayland at-spi2-core python3-pyatspi) ;;
+  # make deb and scripts/deb-check.sh: CPack's DEB generator needs dpkg-shlibdeps
+  # and file; the check runs lintian and the installed program under Xvfb.
+  --deb) packages+=(dpkg-dev file lintian xvfb openbox xdotool x11-utils imagemagick) ;;
 esac
 
 missing=()

@@ -53,7 +53,6 @@ void TBoardHighlight::ShowPopup()
     auto* popup = new TPopupForm(this);
     FPopup = popup;
     popup->SetHighlight(this);
-    popup->SetAutoScroll(false);
     popup->SetBorderStyle(bsSizeToolWin);
     popup->SetFormStyle(fsStayOnTop);
     // The frame is asked for now, so that the popup is kept on the screen by

@@ -48,7 +48,6 @@ public:
     // poDefault leaves the place to the window manager.
     void SetPosition(TPosition p);
     void SetMinimumSize(int w, int h);
-    void SetAutoScroll(bool) {}
 
     TMainMenu* Menu() const { return FMenu; }
     void SetMenu(TMainMenu* menu);
