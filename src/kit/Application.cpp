@@ -78,8 +78,23 @@ void TApplication::AboutToBlock()
 TControl* TApplication::FindControlAt(QPoint screenPos)
 {
     QWidget* widget = QApplication::widgetAt(screenPos);
-    if (!widget)
-        return FormFrameAt(screenPos); // a title bar or border is not Qt's
+    if (!widget) {
+        // The server names no window of ours there: a title bar or border the
+        // manager draws, or a window of the manager's own over ours (some keep
+        // invisible resize handles beyond the frame they report). Our own
+        // geometry decides: the topmost of our forms whose outer rectangle
+        // holds the point, and inside its client area the control there.
+        TForm* form = FormFrameAt(screenPos);
+        if (!form)
+            return nullptr;
+        QWidget* window = form->Handle();
+        if (!window || !form->ClientRect().contains(screenPos))
+            return form;
+        const QPoint inWindow = screenPos - form->ClientRect().topLeft();
+        widget = window->childAt(inWindow);
+        if (!widget)
+            widget = window;
+    }
     TWinControl* wc = TWinControl::FromWidget(widget);
     if (!wc)
         return nullptr;
