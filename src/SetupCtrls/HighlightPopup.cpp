@@ -35,13 +35,34 @@ int KeepOnScreen(int pos, int size, int start, int length)
         return start + length - size;
     return pos;
 }
+
+// The popup at its place on the page, kept on the work area it is placed on.
+// Always from the place on the page: never from where the window manager has
+// put the popup meanwhile, so that placing again cannot walk it away.
+void PlaceOnPage(TPopupForm* popup)
+{
+    const QPoint at = popup->PagePlace();
+    const QRect area = popup->PlacedArea();
+    popup->SetBounds(KeepOnScreen(at.x(), popup->Width(), area.left(), area.width()),
+                     KeepOnScreen(at.y(), popup->Height(), area.top(), area.height()), popup->Width(),
+                     popup->Height());
+}
 } // namespace
 
 void TBoardHighlight::ShowPopup()
 {
     if (FPopup) {
-        if (!FPopup->Visible())
+        if (!FPopup->Visible()) {
             FPinned = false;
+            // Built while the main window was on another screen: shown on the
+            // one it is on now, at the same place relative to its work area.
+            const QRect area = Screen::WorkArea();
+            const QRect was = FPopup->PlacedArea();
+            if (area != was) {
+                FPopup->SetPagePlace(FPopup->PagePlace() + area.topLeft() - was.topLeft(), area);
+                PlaceOnPage(FPopup);
+            }
+        }
         FPopup->Show();
         return;
     }
@@ -108,7 +129,7 @@ void TBoardHighlight::ShowPopup()
     // Positions on the page are relative to the work area of the main window's
     // screen: on the primary screen at 0, 0 without panels they are screen positions.
     const QRect area = Screen::WorkArea();
-    popup->SetBounds(area.left() + left, area.top() + top, popup->Width(), popup->Height());
+    popup->SetPagePlace(QPoint(area.left() + left, area.top() + top), area);
 
     popup->OnClose = [this](TObject* sender, TCloseAction& action) { PopupClosed(sender, action); };
     const int CW = popup->ClientWidth();
@@ -135,22 +156,15 @@ void TBoardHighlight::ShowPopup()
     if (panel)
         memo->SetLines(panel->Lines());
 
-    const auto keepOnScreen = [popup, area] {
-        popup->SetBounds(KeepOnScreen(popup->Left(), popup->Width(), area.left(), area.width()),
-                         KeepOnScreen(popup->Top(), popup->Height(), area.top(), area.height()), popup->Width(),
-                         popup->Height());
-    };
-    keepOnScreen();
+    PlaceOnPage(popup);
     // Framed otherwise than known when it was built, a side given as a client
     // size grows by the frame: the size it is first framed at is the least,
     // and the popup must still fit.
-    popup->OnFramed = [popup, keepOnScreen, placed = QPoint(area.left() + left, area.top() + top), first = true]() mutable {
-        if (first) {
+    popup->OnFramed = [popup, first = true]() mutable {
+        if (first)
             popup->SetMinimumSize(popup->Width(), popup->Height());
-            popup->SetBounds(placed.x(), placed.y(), popup->Width(), popup->Height());
-        }
         first = false;
-        keepOnScreen();
+        PlaceOnPage(popup);
     };
 
     popup->Show();

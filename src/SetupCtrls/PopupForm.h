@@ -18,9 +18,21 @@ public:
     bool CloseOnLeave() const { return FCloseOnLeave; }
     void SetCloseOnLeave(bool v) { FCloseOnLeave = v; }
 
+    // Where the page places the popup's outer corner, on the work area it was
+    // placed on (both in global coordinates).
+    QPoint PagePlace() const { return FPagePlace; }
+    QRect PlacedArea() const { return FPlacedArea; }
+    void SetPagePlace(QPoint place, const QRect& area)
+    {
+        FPagePlace = place;
+        FPlacedArea = area;
+    }
+
     void WndProc(TMessage& message) override;
 
 private:
+    QPoint FPagePlace;
+    QRect FPlacedArea;
     TBoardHighlight* FHighlight = nullptr;
     bool FCloseOnLeave = false;
 };

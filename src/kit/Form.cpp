@@ -130,6 +130,7 @@ void TForm::SetBounds(int l, int t, int w, int h)
         FClientWidthSet = false;
     if (h != Height())
         FClientHeightSet = false;
+    FAskedPos = QPoint(l, t);
     TWinControl::SetBounds(l, t, w, h);
 }
 
@@ -233,7 +234,12 @@ void TForm::FrameLearnt()
     // Sides given as client sizes keep them and the outer size grows by the
     // frame; sides given as outer sizes keep those and the client gives way.
     const QSize outer = OuterFromClient();
+    // Placed again from where the program asked, never from where the manager
+    // has put the window meanwhile: otherwise each frame the manager reports
+    // moves the window by it once more.
     QPoint at(Left(), Top());
+    if (FPlacePending && FPosition != poDefault)
+        at = FAskedPos;
     if (FPlacePending)
         if (TForm* main = CentringMainForm())
             at = CentreOver(main, outer.width(), outer.height());
@@ -254,7 +260,11 @@ void TForm::WindowGeometryChanged()
     // A hidden window does not move by itself; what Qt says while hiding it is stale.
     if (FSyncing || !FWindow->isVisible())
         return;
-    if (FWindow->isVisible() && RefreshFrame() && !ManagerSized()) {
+    // A new frame places the window again only while its first placing is
+    // pending or where its owner places it by its outer size (OnFramed), once
+    // per change of the frame. Otherwise the client stays where the manager
+    // put it, at its size, and the outer rectangle follows from the frame.
+    if (FWindow->isVisible() && RefreshFrame() && !ManagerSized() && (FPlacePending || OnFramed)) {
         FrameLearnt();
         FPlacePending = false;
         ScheduleFillWorkArea();
@@ -458,6 +468,7 @@ void TForm::PlaceOnFirstShow()
 {
     if (TForm* main = CentringMainForm()) {
         const QPoint at = CentreOver(main, Width(), Height());
+        FAskedPos = at;
         FSyncing = true;
         TWinControl::SetBounds(at.x(), at.y(), Width(), Height());
         FSyncing = false;

@@ -133,6 +133,9 @@ private:
     bool FFrameKnown = false;
     // Shown for the first time and not yet framed: placed again once it is.
     bool FPlacePending = false;
+    // The outer corner the program last asked for: a window placed again once
+    // framed goes there, not where the manager has put it meanwhile.
+    QPoint FAskedPos;
     // A window placed by the manager (poDefault) has been mapped there.
     bool FManagerPlaced = false;
     // Filling the work area (alClient): requests in a row, and when the last went.
