@@ -160,7 +160,9 @@ xdotool mousemove "$away_x" "$away_y"
 sleep 0.3
 xdotool mousemove "$power_x" "$power_y"
 check "hovering External Power opens its popup" wait_for 5 is_visible "External Power"
-xdotool click 1                        # pinned
+# Pinned by a click on the circle's left part, clear of the invisible resize
+# handles kwin and mutter keep beyond the popup's reported frame.
+xdotool mousemove $((power_x - 12)) "$power_y" click 1
 sleep 0.3
 xdotool mousemove "$away_x" "$away_y"
 sleep 0.5

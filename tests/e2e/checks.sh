@@ -116,9 +116,12 @@ xdotool mousemove "$away_x" "$away_y"
 check "leaving the circle closes \"External Power\"" wait_for 5 is_hidden "External Power"
 
 # --- a click pins it --------------------------------------------------------------
+# The click goes to the circle's left part: its centre is 7 pixels from the popup,
+# and kwin and mutter keep invisible resize handles (14 pixels under kwin) beyond
+# the frame they report, which take a click there before any program sees it.
 xdotool mousemove "$power_x" "$power_y"
 wait_for 5 is_visible "External Power"
-xdotool click 1
+xdotool mousemove $((power_x - 12)) "$power_y" click 1
 sleep 0.2
 xdotool mousemove "$away_x" "$away_y"
 sleep 1

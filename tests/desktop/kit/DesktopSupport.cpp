@@ -186,6 +186,41 @@ void WarpPointer(QPoint at)
     QTest::qWait(50);
 }
 
+namespace {
+// A connection of its own, so that Qt knows nothing of the windows made on it.
+xcb_connection_t* Other()
+{
+    static xcb_connection_t* other = xcb_connect(nullptr, nullptr);
+    return other;
+}
+} // namespace
+
+unsigned ForeignWindow(const QRect& rect)
+{
+    xcb_connection_t* other = Other();
+    if (!other || xcb_connection_has_error(other))
+        return 0;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    const xcb_window_t w = xcb_generate_id(other);
+    const std::uint32_t values[] = {1}; // override-redirect: the manager leaves it alone
+    xcb_create_window(other, XCB_COPY_FROM_PARENT, w, root, std::int16_t(rect.x()), std::int16_t(rect.y()),
+                      std::uint16_t(rect.width()), std::uint16_t(rect.height()), 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(other, w);
+    const std::uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(other, w, XCB_CONFIG_WINDOW_STACK_MODE, above);
+    free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr)); // done on the server
+    QTest::qWait(50);
+    return w;
+}
+
+void DestroyForeignWindow(unsigned window)
+{
+    xcb_destroy_window(Other(), xcb_window_t(window));
+    free(xcb_get_input_focus_reply(Other(), xcb_get_input_focus(Other()), nullptr));
+    QTest::qWait(50);
+}
+
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     QElapsedTimer t;

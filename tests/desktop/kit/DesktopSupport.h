@@ -37,6 +37,11 @@ void Iconify(const QWidget* window);
 void SetNetState(const QWidget* window, bool on, const char* first, const char* second = nullptr);
 void ConfigureFromOutside(const QWidget* window, const QRect& rect);
 void WarpPointer(QPoint at);
+// A window that is not ours over the rectangle, above everything, taking the
+// pointer there: as the invisible resize handles some managers keep beyond the
+// frame they report. 0 when it could not be made.
+unsigned ForeignWindow(const QRect& rect);
+void DestroyForeignWindow(unsigned window);
 
 // Runs the event loop until the condition holds or the time is up.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);

@@ -6,6 +6,7 @@
 #include "DesktopSupport.h"
 #include "KitTestSupport.h"
 
+#include "kit/Button.h"
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"
@@ -198,6 +199,47 @@ TEST_F(DesktopForms, PointerOverTheFrameIsOverThatWindow)
     app->IdleStep();
     EXPECT_TRUE(journal.contains(QStringLiteral("leave Popup 0 0")));
     EXPECT_FALSE(popup->Visible());
+}
+
+// A window that is not ours over the main window's client area (kwin keeps
+// invisible resize handles beyond a popup's reported frame): the pointer there
+// is still over our control beneath, so the control hears no leave. Else a
+// circle beside its popup hears a leave, the popup closes, the handle goes with
+// it, the circle hears an enter and opens the popup again, in a loop.
+TEST_F(DesktopForms, PointerOverAWindowNotOursStaysOverOurControl)
+{
+    const QRect area = WorkArea();
+    TForm* main = Make(QStringLiteral("Main"));
+    main->SetFormStyle(fsNormal);
+    main->SetBounds(area.left(), area.top(), 800, 600);
+    app->SetMainForm(main);
+    auto* control = new Logging<TButton>(main, QStringLiteral("Control"), &journal);
+    control->SetParent(main);
+    control->SetBounds(100, 100, 200, 100);
+    main->Show();
+    ASSERT_TRUE(WaitSettled(main->Handle()));
+    const QPoint spot = control->ClientWidget()->mapToGlobal(QPoint(100, 50));
+    WarpPointer(spot);
+    app->IdleStep();
+    ASSERT_EQ(app->MouseControl(), control);
+
+    const unsigned handle = ForeignWindow(QRect(spot - QPoint(20, 20), QSize(40, 40)));
+    ASSERT_NE(handle, 0u);
+    journal.clear();
+    WarpPointer(spot + QPoint(3, 0));
+    app->IdleStep();
+    TControl* found = app->MouseControl();
+    Measured(QStringLiteral("pointer at %1,%2 over a window not ours: over %3")
+                 .arg(spot.x() + 3)
+                 .arg(spot.y())
+                 .arg(found ? found->Name() : QStringLiteral("nothing")));
+    EXPECT_EQ(found, control);
+    EXPECT_FALSE(journal.contains(QStringLiteral("leave Control 0 0"))) << journal.join(QStringLiteral("; ")).toStdString();
+
+    DestroyForeignWindow(handle);
+    WarpPointer(spot);
+    app->IdleStep();
+    EXPECT_EQ(app->MouseControl(), control);
 }
 
 // Minimised by the user, a window comes back when the program shows it.
