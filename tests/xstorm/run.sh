@@ -5,6 +5,7 @@
 #
 # Usage: tests/xstorm/run.sh BUILD MANAGER DISPLAY SECONDS [xstorm.py options]
 #        tests/xstorm/run.sh --keytable BUILD MANAGER DISPLAY
+# An empty DISPLAY means $XSTORM_DISPLAY, or :97.
 # Exit status 77 (and a message) when the X tools are missing.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,7 +13,7 @@ root=$(cd "$here/../.." && pwd)
 
 keytable=0
 if [ "${1:-}" = --keytable ]; then keytable=1; shift; fi
-build=$1 manager=$2 display=$3
+build=$1 manager=$2 display=${3:-${XSTORM_DISPLAY:-:97}}
 shift 3
 
 missing=()
@@ -25,7 +26,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if [ $keytable = 1 ]; then
-  cmd=(env QT_QPA_PLATFORM=xcb SETTINGS_REAL_KEYS=1 "$build/tests/app_tests" --gtest_filter='KeyTable.*')
+  runtime=$(mktemp -d "${TMPDIR:-/tmp}/xstorm-runtime.XXXXXX")
+  cmd=(env QT_QPA_PLATFORM=xcb SETTINGS_REAL_KEYS=1 XDG_RUNTIME_DIR="$runtime" "$build/tests/app_tests" --gtest_filter='KeyTable.*')
 else
   seconds=$1
   shift

@@ -55,7 +55,9 @@ class Map:
                                      "frame": rect(parts[4]), "wid": int(parts[5]), "shown": parts[6] == "1",
                                      "minimised": parts[7] == "1", "active": parts[8] == "1"})
             elif len(parts) == 4:
-                self.targets.append({"kind": parts[0], "name": parts[1], "rect": rect(parts[2]), "title": parts[3]})
+                # A spot's popup is captioned by its title without the menu's access-key mark.
+                self.targets.append({"kind": parts[0], "name": parts[1], "rect": rect(parts[2]),
+                                     "title": parts[3].replace("&&", "\0").replace("&", "").replace("\0", "&")})
 
     def shown(self):
         return [w for w in self.windows if w["shown"] and not w["minimised"]]
@@ -339,6 +341,16 @@ class Storm:
         """A circle whose popup is closed and which no window covers: the
         pointer goes onto it and its popup must open."""
         m = Map(self.map_path)
+        main = m.main()
+        if main and main["minimised"]:
+            # A person brings the window back before pointing at the board.
+            self.note("answer check: restore the main window")
+            self.xdo("windowactivate", main["wid"])
+            time.sleep(1)
+            m = Map(self.map_path)
+            main = m.main()
+        if not main or not main["shown"]:
+            self.fail("the main window cannot be brought back")
         shown = m.shown()
         open_captions = {w["caption"] for w in shown}
         others = [w["frame"] for w in shown if w is not m.main()]
