@@ -26,6 +26,7 @@
 #include "kit/SessionPlatform.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFile>
 #include <QIcon>
@@ -217,6 +218,14 @@ private:
             return;
         QStringList lines;
         lines << QStringLiteral("checks %1").arg(checks);
+        // What the idle step last found under the pointer, and any open menu or list.
+        const TControl* mouse = Application ? Application->MouseControl() : nullptr;
+        lines << QStringLiteral("state|mouse on %1 at (%2,%3); open popup widget: %4")
+                     .arg(mouse ? mouse->Name() : QStringLiteral("nothing"))
+                     .arg(QCursor::pos().x())
+                     .arg(QCursor::pos().y())
+                     .arg(QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className()
+                                                            : "none");
         std::vector<TForm*> windows{form};
         for (TBoardHighlight* c : circles)
             if (c->Popup())

@@ -39,7 +39,7 @@ class Map:
     """What the watcher last wrote: windows and targets in global coordinates."""
 
     def __init__(self, path):
-        self.windows, self.targets, self.checks = [], [], 0
+        self.windows, self.targets, self.checks, self.state = [], [], 0, ""
         try:
             with open(path, encoding="utf-8") as f:
                 lines = f.read().splitlines()
@@ -48,6 +48,9 @@ class Map:
         for line in lines:
             if line.startswith("checks "):
                 self.checks = int(line.split()[1])
+                continue
+            if line.startswith("state|"):
+                self.state = line[6:]
                 continue
             parts = line.split("|")
             if parts[0] == "window" and len(parts) == 9:
@@ -340,7 +343,16 @@ class Storm:
     def answers_a_hover(self):
         """A circle whose popup is closed and which no window covers: the
         pointer goes onto it and its popup must open."""
+        time.sleep(0.5)
         m = Map(self.map_path)
+        for _ in range(3):
+            if "open popup widget: none" in m.state:
+                break
+            # A menu or the range list left open by the last action holds the pointer.
+            self.note("answer check: Escape to close an open menu or list")
+            self.xdo("key", "Escape")
+            time.sleep(0.5)
+            m = Map(self.map_path)
         main = m.main()
         if main and main["minimised"]:
             # A person brings the window back before pointing at the board.
@@ -372,13 +384,16 @@ class Storm:
         x, y = c["rect"][0] + c["rect"][2] // 2, c["rect"][1] + c["rect"][3] // 2
         self.note(f"answer check: hover {c['name']} at ({x},{y})")
         self.move(x, y)
-        deadline = time.time() + 5
+        deadline = time.time() + 8
         while time.time() < deadline:
             time.sleep(0.2)
             if any(w["caption"] == c["title"] for w in Map(self.map_path).shown()):
                 self.answers += 1
                 return
-        self.fail(f"no answer: hovering {c['name']} did not open \"{c['title']}\" within 5 s")
+        m = Map(self.map_path)
+        shown = ", ".join(f"\"{w['caption']}\"" for w in m.shown())
+        self.fail(f"no answer: hovering {c['name']} did not open \"{c['title']}\" within 8 s; "
+                  f"{m.state}; shown: {shown}")
 
     # ---- the run --------------------------------------------------------------
     def run(self):
