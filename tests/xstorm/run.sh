@@ -62,9 +62,11 @@ trap cleanup EXIT
 export DISPLAY=$display
 
 # The display must be free: a server still going away would take our clients.
+# -noreset: Xvfb otherwise resets when its last client leaves, and a client
+# connecting in that moment (the manager, just after our probe) is refused.
 for _ in $(seq 50); do xprop -root >/dev/null 2>&1 || break; sleep 0.1; done
 if xprop -root >/dev/null 2>&1; then echo "xstorm: an X server already runs on $display" >&2; exit 1; fi
-setsid Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$logs/xvfb.log" 2>&1 &
+setsid Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$logs/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
 xprop -root >/dev/null 2>&1 || { echo "xstorm: Xvfb did not start on $display" >&2; cat "$logs/xvfb.log" >&2; exit 1; }

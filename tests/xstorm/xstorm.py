@@ -392,6 +392,11 @@ class Storm:
                 return
         m = Map(self.map_path)
         shown = ", ".join(f"\"{w['caption']}\"" for w in m.shown())
+        where = subprocess.run(["xdotool", "getmouselocation"], capture_output=True, text=True).stdout.strip()
+        focus = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True, text=True).stdout.strip()
+        with open(f"/proc/{self.proc.pid}/stat") as f:
+            state = f.read().split()[2]
+        shown += f"; X pointer {where}; X focus \"{focus}\"; process state {state}"
         self.fail(f"no answer: hovering {c['name']} did not open \"{c['title']}\" within 8 s; "
                   f"{m.state}; shown: {shown}")
 
