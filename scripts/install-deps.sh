@@ -19,7 +19,7 @@ case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;  # clang with libFuzzer
   --memcheck) packages+=(valgrind) ;;
   # The storm on a real X server: openbox for `make test`, every manager for `make xstorm`.
-  --xstorm) packages+=(xvfb openbox xdotool x11-utils imagemagick python3) ;;
+  --xstorm) packages+=(xvfb openbox xdotool x11-utils imagemagick python3 dbus) ;;
   --xstorm-all) packages+=(xvfb openbox xdotool x11-utils imagemagick python3 dbus xfwm4 mutter kwin-x11 icewm) ;;
 esac
 

@@ -8,7 +8,7 @@
 //
 // With SETTINGS_REAL_KEYS=1, on Qt's xcb platform under a window manager, the
 // keys are typed through the X server with xdotool instead of being sent as
-// Qt events (tests/xstorm/keytable.sh).
+// Qt events (tests/xstorm/run.sh --keytable).
 #include "PageFixture.h"
 
 #include "SetupCtrls/HelpForm.h"

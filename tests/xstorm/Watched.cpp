@@ -30,6 +30,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
@@ -37,6 +38,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,11 +77,18 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         switch (e->type()) {
-        case QEvent::KeyPress:
+        case QEvent::KeyPress: {
             // Seen once per widget the key passes on its way up: the first
-            // sighting is the key's start.
+            // sighting is the key's start. Events that came in together are
+            // handled before the check runs, so a new key or a click closes
+            // the previous key's account at once.
+            const auto* key = static_cast<QKeyEvent*>(e);
+            const std::pair<quint64, int> id{key->timestamp(), key->key()};
+            if (keyPending && id != keyId)
+                CheckKey();
             if (!keyPending) {
                 keyPending = true;
+                keyId = id;
                 stepped.clear();
                 focusedAtKey = nullptr;
                 for (TThreeJumper* j : Jumpers())
@@ -89,7 +98,12 @@ protected:
             }
             Schedule();
             break;
+        }
         case QEvent::MouseButtonPress:
+            if (keyPending)
+                CheckKey();
+            Schedule();
+            break;
         case QEvent::MouseButtonRelease:
         case QEvent::KeyRelease:
         case QEvent::Show:
@@ -131,19 +145,24 @@ private:
             Fail(what);
     }
 
+    // The drawn jumpers a key stepped: only the one that had the focus.
+    void CheckKey()
+    {
+        keyPending = false;
+        for (TThreeJumper* j : stepped)
+            Expect(j == focusedAtKey, QStringLiteral("a key on %1 stepped %2, which did not have the focus (%3)")
+                                          .arg(keyTarget, j->Name(),
+                                               focusedAtKey ? focusedAtKey->Name() : QStringLiteral("no drawn jumper had it")));
+        stepped.clear();
+    }
+
     // After every event: the rules that hold at every moment.
     void Check()
     {
         checkPosted = false;
         ++checks;
-        if (keyPending) {
-            keyPending = false;
-            for (TThreeJumper* j : stepped)
-                Expect(j == focusedAtKey, QStringLiteral("a key on %1 stepped %2, which did not have the focus (%3)")
-                                              .arg(keyTarget, j->Name(),
-                                                   focusedAtKey ? focusedAtKey->Name() : QStringLiteral("no drawn jumper had it")));
-            stepped.clear();
-        }
+        if (keyPending)
+            CheckKey();
         const TJumperState range = form->RangeJumper->JumperState();
         const TJumperState polarity = form->PolarityJumper->JumperState();
         Expect(polarity != jsOpen, QStringLiteral("the polarity jumper is open"));
@@ -291,6 +310,7 @@ private:
     TThreeJumper* focusedAtKey = nullptr;
     QString keyTarget;
     bool keyPending = false;
+    std::pair<quint64, int> keyId{0, 0};
     bool checkPosted = false;
     long checks = 0;
     int failures = 0;

@@ -34,6 +34,10 @@ else
   cmd=(python3 "$here/xstorm.py" "$build/tests/xstorm/settings_watched" "$seconds" --wm "$manager" "$@")
 fi
 
+# A session bus of our own for the program: without one, its first look for a
+# bus starts a daemon for the display that would outlive the run.
+if command -v dbus-run-session >/dev/null; then cmd=(dbus-run-session -- "${cmd[@]}"); fi
+
 # The desktop tier's session script where it exists; until then a session of our own.
 if [ -x "$root/tests/desktop/session.sh" ]; then
   exec "$root/tests/desktop/session.sh" --size 1280x1024 "$manager" "$display" "${cmd[@]}"

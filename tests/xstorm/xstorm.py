@@ -364,7 +364,8 @@ class Storm:
         if not main or not main["shown"]:
             self.fail("the main window cannot be brought back")
         shown = m.shown()
-        open_captions = {w["caption"] for w in shown}
+        # A popup that is open, minimised or not, is not the question here.
+        open_captions = {w["caption"] for w in m.windows if w["shown"]}
         others = [w["frame"] for w in shown if w is not m.main()]
 
         def covered(r):
@@ -391,7 +392,8 @@ class Storm:
                 self.answers += 1
                 return
         m = Map(self.map_path)
-        shown = ", ".join(f"\"{w['caption']}\"" for w in m.shown())
+        shown = ", ".join(f"\"{w['caption']}\"" + (" (minimised)" if w["minimised"] else "")
+                          for w in m.windows if w["shown"])
         where = subprocess.run(["xdotool", "getmouselocation"], capture_output=True, text=True).stdout.strip()
         focus = subprocess.run(["xdotool", "getwindowfocus", "getwindowname"], capture_output=True, text=True).stdout.strip()
         with open(f"/proc/{self.proc.pid}/stat") as f:
