@@ -403,8 +403,26 @@ class Storm:
                   f"{m.state}; shown: {shown}")
 
     # ---- the run --------------------------------------------------------------
+    def warm(self):
+        """What the program builds on first use is built before memory is
+        watched: every spot's popup, the menus, the dropped range list."""
+        m = Map(self.map_path)
+        for c in m.of("circle"):
+            x, y, w, h = c["rect"]
+            self.note(f"warm-up: hover {c['name']}")
+            self.move(x + w // 2, y + h // 2)
+            time.sleep(0.4)
+        for key in ["alt+f"] + MENU_KEYS:
+            self.note(f"warm-up: menu {key}")
+            self.xdo("key", key)
+            time.sleep(0.2)
+            self.xdo("key", "Escape")
+        self.xdo("mousemove", 2, 2)
+        time.sleep(0.5)
+
     def run(self):
         self.start()
+        self.warm()
         t0 = time.time()
         next_check = t0 + 10
         next_answer = t0 + 15
