@@ -14,7 +14,7 @@ to standard error. On a failure it prints the seed and the last actions.
 Runs inside an X session (DISPLAY set, a window manager running); run.sh makes
 one.
 
-usage: xstorm.py PROGRAM SECONDS [--seed N] [--warmup S] [--shots DIR]
+usage: xstorm.py PROGRAM SECONDS [--seed N] [--warmup S] [--shots DIR] [--no-minimise]
 """
 import argparse
 import collections
@@ -176,7 +176,7 @@ class Storm:
         choice = self.rng.choices(
             ["hover", "anywhere", "circle", "jumper", "radio", "combo", "button", "title", "border", "key", "menu",
              "minimise", "restore", "move_main", "drag_popup", "pause"],
-            [15, 15, 8, 8, 4, 4, 5, 5, 3, 12, 5, 3, 3, 2, 3, 3])[0]
+            [15, 15, 8, 8, 4, 4, 5, 5, 3, 12, 5, 0 if self.args.no_minimise else 3, 3, 2, 3, 3])[0]
         getattr(self, "do_" + choice)(m, shown)
 
     def do_hover(self, m, shown):
@@ -474,6 +474,8 @@ def main():
     p.add_argument("--warmup", type=float, default=60)
     p.add_argument("--wm", default=os.environ.get("XSTORM_WM", "?"))
     p.add_argument("--shots")
+    # Leaves minimising out, to look at everything else while a fault there is open.
+    p.add_argument("--no-minimise", action="store_true")
     args = p.parse_args()
     args.warmup = min(args.warmup, args.seconds / 2)
     storm = Storm(args)
