@@ -21,7 +21,7 @@ test: build
 bench:
 	@bash scripts/install-deps.sh --bench
 	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build build-release -j $(JOBS) --target Settings baseline settings_bench
+	@cmake --build build-release -j $(JOBS) --target Settings baseline settings_bench stop_at_mark
 	@bash bench/run.sh build-release
 
 clean:

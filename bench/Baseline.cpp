@@ -1,7 +1,8 @@
 // The yardstick for the benchmark: the least a Qt program showing this board
 // can do. A maximised window with a menu bar and the photograph stretched into
-// a 600 x 592 picture, nothing else. It prints the same start-up marker as the
-// program (SETTINGS_TRACE), so both are timed alike.
+// a 600 x 592 picture, nothing else. It gives the same start-up mark as the
+// program, through the same logging category, so both are timed and stopped
+// alike (run.sh, StopAtMark.cpp).
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
@@ -9,8 +10,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QAbstractEventDispatcher>
-#include <chrono>
-#include <cstdio>
+#include <QLoggingCategory>
 
 namespace {
 class Photo : public QWidget {
@@ -31,13 +31,7 @@ public:
     bool painted = false;
 };
 
-void Mark(const char* name)
-{
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    std::fprintf(stderr, "trace %s %lld\n", name,
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-    std::fflush(stderr);
-}
+Q_LOGGING_CATEGORY(lcTrace, "settings.trace", QtWarningMsg)
 } // namespace
 
 int main(int argc, char** argv)
@@ -52,11 +46,12 @@ int main(int argc, char** argv)
     photo->move(158, 2);
     window.setCentralWidget(central);
     window.setWindowTitle(QStringLiteral("Setup"));
-    const bool trace = qEnvironmentVariableIsSet("SETTINGS_TRACE");
+    // The loop ran dry after the photograph's first paint: the mark, once.
+    bool marked = false;
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &app, [&] {
-        if (trace && photo->painted) {
-            Mark("first-paint");
-            app.quit();
+        if (photo->painted && !marked) {
+            marked = true;
+            qCDebug(lcTrace) << "first-paint";
         }
     });
     window.showMaximized();

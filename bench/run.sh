@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Measures the program side by side with the baseline window in one run, under
 # a real X server (Xvfb with a window manager), and prints one table.
-# Usage: bench/run.sh BUILD_DIR [RUNS]
+# Usage: bench/run.sh BUILD_DIR [RUNS]; BENCH_DISPLAY picks the X display (:91).
 set -euo pipefail
 build=$1
 runs=${2:-10}
 settings=$build/src/app/Settings
 baseline=$build/bench/baseline
 driver=$build/bench/settings_bench
+stopper=$(realpath "$build/bench/libstop_at_mark.so")
 raw=$(mktemp)
 
-display=:91
+display=${BENCH_DISPLAY:-:91}
 Xvfb $display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $wm $xvfb 2>/dev/null || true; rm -f $raw' EXIT
@@ -21,15 +22,23 @@ sleep 0.5
 export DISPLAY=$display
 DISPLAY=$display xdotool mousemove 5 790
 
-# Milliseconds from launch to a trace marker; the program quits at the marker.
+# Both programs give their start-up marks through the logging category
+# settings.trace; the preloaded library prints each with the time and ends the
+# process at the one named by SETTINGS_STOP_AT, before anything after it runs.
+# Usage: "${stop_at[@]}" SETTINGS_STOP_AT=mark program
+stop_at=(env QT_LOGGING_RULES=settings.trace.debug=true LD_PRELOAD="$stopper")
+
+# Milliseconds from launch to a start-up mark.
 time_to() { # name marker program
   local start now
   start=$(date +%s%N)
-  now=$(SETTINGS_TRACE="$2" timeout 60 "$3" 2>&1 >/dev/null | awk -v m="$2" '$1 == "trace" && index($0, "trace " m " ") == 1 {print $NF}')
+  now=$(timeout 60 "${stop_at[@]}" SETTINGS_STOP_AT="$2" "$3" 2>&1 >/dev/null | awk -v m="$2" '$1 == "trace" && index($0, "trace " m " ") == 1 {print $NF}')
   echo "$1 $(( (now - start) / 1000 )).$(( (now - start) % 1000 / 100 ))" | awk '{printf "%s %.3f\n", $1, $2 / 1000}' >> "$raw"
 }
 
 # Resident memory and CPU of a running program: after 2 s, then over 10 s still.
+# The program has shown its help window by then (it opens about 100 ms after
+# the first idle moment), so its figure includes that window.
 steady_state() { # label program
   "$2" >/dev/null 2>&1 &
   local pid=$!
@@ -58,7 +67,7 @@ for i in $(seq "$runs"); do for prog in settings baseline; do
   bin=$settings; [ $prog = baseline ] && bin=$baseline
   # Qt forks a short-lived helper that valgrind also reports on; count only
   # the process that was started, the first one valgrind names.
-  ir=$(SETTINGS_TRACE=first-paint valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin" 2>&1 |
+  ir=$("${stop_at[@]}" SETTINGS_STOP_AT=first-paint valgrind --tool=callgrind --callgrind-out-file=/dev/null "$bin" 2>&1 |
        awk 'NR == 1 {main = $1} $1 == main && /Collected/ {print $NF}')
   echo "$prog-instructions-first-paint $ir" >> "$raw"
 done; done
@@ -106,4 +115,20 @@ row("CPU over 10 s idle, program (% of a core)", "settings-idle-cpu-percent")
 row("CPU over 10 s idle, baseline (% of a core)", "baseline-idle-cpu-percent")
 row("instructions to first complete paint, program", "settings-instructions-first-paint", "baseline-instructions-first-paint")
 row("instructions to first complete paint, baseline", "baseline-instructions-first-paint")
+
+# The three start-up ratios, run by run: the program's figure over the
+# baseline's from the same round. Instruction counts repeat to within a few
+# thousand; wall times move with whatever else the machine is doing.
+def ratios(name, key, base):
+    xs, bs = v.get(key, []), v.get(base, [])
+    rs = [a / b for a, b in zip(xs, bs) if b]
+    if not rs: print(f"| {name} | (no data) | | | |"); return
+    q = statistics.quantiles(rs, n=4) if len(rs) > 1 else [rs[0]] * 3
+    print(f"| {name} | {statistics.median(rs):.3f} | {min(rs):.3f} | {max(rs):.3f} | {q[0]:.3f} to {q[2]:.3f} | {len(rs)} |")
+print()
+print("| ratio to baseline, per run | median | min | max | middle half | runs |")
+print("|---|---|---|---|---|---|")
+ratios("instructions to first complete paint", "settings-instructions-first-paint", "baseline-instructions-first-paint")
+ratios("resident memory after start (help window shown)", "settings-rss-kib", "baseline-rss-kib")
+ratios("wall time to first complete paint", "settings-first-paint-ms", "baseline-first-paint-ms")
 PY

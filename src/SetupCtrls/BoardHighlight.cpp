@@ -7,8 +7,14 @@
 #include "kit/Menus.h"
 #include "kit/Screen.h"
 
+#include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace {
 struct TypeLook {
@@ -147,70 +153,185 @@ inline int RoundHalfEven(float v)
 }
 } // namespace
 
-void TBoardHighlight::ShadeRing(QImage& bitmap, float strength, TColor color, bool whiteCore)
+namespace {
+// Where each pixel of a W x H circle lies and, in the ring, its weight before
+// strength and white core. That depends on the size alone, and the circles of a
+// page come in runs of one size (eight range circles), so the last size's map
+// is kept and each circle of that size skips the distances and square roots.
+struct RingMap {
+    static constexpr float Outside = 2.0f; // on or beyond the rim: untouched
+    static constexpr float Inner = -1.0f;  // the inner disc: weight 0.16
+    int width = 0;
+    int height = 0;
+    std::vector<float> weight;           // per pixel, row by row
+    std::vector<std::pair<int, int>> span; // per row: first and one past the last pixel inside
+};
+
+const RingMap& RingMapFor(int W, int H)
 {
-    const int W = bitmap.width();
-    const int H = bitmap.height();
-    if (W < 2 || H < 2)
-        return;
+    static RingMap map;
+    if (map.width == W && map.height == H)
+        return map;
+    map.width = W;
+    map.height = H;
+    map.weight.assign(std::size_t(W) * std::size_t(H), RingMap::Outside);
+    map.span.assign(std::size_t(H), {0, 0});
     const float sx = 2.0f / float(W - 1);
     const float sy = 2.0f / float(H - 1);
-    const float colour[3] = {float(color & 0xFF), float((color >> 8) & 0xFF), float((color >> 16) & 0xFF)};
-    // Inside the inner disc every pixel has the same weight, so a channel's new
-    // value depends on its old one alone: worked out once for each of the 256,
-    // by the very same steps.
-    int innerOut[3][256];
-    {
-        const float w = 0.16f * strength;
-        const float keep = 1.0f - w;
-        for (int k = 0; k < 3; ++k) {
-            const float b = w * colour[k];
-            for (int v = 0; v < 256; ++v) {
-                const float a = keep * float(v);
-                const float sum = a + b;
-                innerOut[k][v] = RoundHalfEven(sum);
-            }
-        }
-    }
     for (int r = 0; r < H; ++r) {
-        auto* line = reinterpret_cast<QRgb*>(bitmap.scanLine(r));
+        float* line = map.weight.data() + std::size_t(r) * std::size_t(W);
         const float y = float(r) * sy - 1.0f;
         const float yy = y * y;
+        int first = W, last = 0;
         for (int c = 0; c < W; ++c) {
             const float x = float(c) * sx - 1.0f;
             const float xx = x * x;
             const float d2 = xx + yy;
             if (d2 >= 1.0f)
                 continue;
+            first = std::min(first, c);
+            last = c + 1;
             if (double(d2) < 0.5929) {
-                const QRgb p = line[c];
-                line[c] = qRgb(innerOut[0][qRed(p)], innerOut[1][qGreen(p)], innerOut[2][qBlue(p)]);
+                line[c] = RingMap::Inner;
                 continue;
             }
             const float d = std::sqrt(d2);
             const float off = std::fabs(d - 0.875f);
             const float eight = 8.0f * off;
-            float w = 1.0f - eight;
-            float base[3] = {float(qRed(line[c])), float(qGreen(line[c])), float(qBlue(line[c]))};
-            if (whiteCore) {
-                w = 2.0f * w;
-                if (w > 1.0f) {
-                    base[0] = base[1] = base[2] = 255.0f;
-                    w = 2.0f - w;
-                }
-            }
-            w = w * strength;
-            const float keep = 1.0f - w;
-            int out[3];
-            for (int k = 0; k < 3; ++k) {
-                const float a = keep * base[k];
-                const float b = w * colour[k];
-                const float sum = a + b;
-                out[k] = RoundHalfEven(sum);
-            }
-            line[c] = qRgb(out[0], out[1], out[2]);
+            line[c] = 1.0f - eight;
+        }
+        map.span[std::size_t(r)] = first < last ? std::pair(first, last) : std::pair(0, 0);
+    }
+    return map;
+}
+} // namespace
+
+namespace {
+// The ring's channels, by the same single-precision steps; `Round` is the
+// rounding that the call's strength allows.
+template <int (*Round)(float)>
+inline QRgb ShadeRingPixel(QRgb pixel, float ring, float strength, const float colour[3], bool whiteCore)
+{
+    float w = ring;
+    float base[3] = {float(qRed(pixel)), float(qGreen(pixel)), float(qBlue(pixel))};
+    if (whiteCore) {
+        w = 2.0f * w;
+        if (w > 1.0f) {
+            base[0] = base[1] = base[2] = 255.0f;
+            w = 2.0f - w;
         }
     }
+    w = w * strength;
+    const float keep = 1.0f - w;
+    int out[3];
+    for (int k = 0; k < 3; ++k) {
+        const float a = keep * base[k];
+        const float b = w * colour[k];
+        const float sum = a + b;
+        out[k] = Round(sum);
+    }
+    return qRgb(out[0], out[1], out[2]);
+}
+
+// For sums known to lie in 0..255 (strengths in 0..1 keep them there).
+inline int RoundInRange(float v)
+{
+    return int((v + 8388608.0f) - 8388608.0f);
+}
+
+#if defined(__SSE2__)
+// The same pixel with the three channels side by side: each lane takes the very
+// steps of the scalar code (single-precision products and sums, the rounding by
+// adding and taking away 2^23), so the result is the same to the bit. Only for
+// sums in 0..255.
+inline QRgb ShadeRingPixelInRange(QRgb pixel, float ring, float strength, __m128 colour, bool whiteCore)
+{
+    float w = ring;
+    bool white = false;
+    if (whiteCore) {
+        w = 2.0f * w;
+        if (w > 1.0f) {
+            white = true;
+            w = 2.0f - w;
+        }
+    }
+    w = w * strength;
+    const float keep = 1.0f - w;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 base = white ? _mm_set1_ps(255.0f)
+                              : _mm_cvtepi32_ps(_mm_unpacklo_epi16(
+                                    _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero), zero));
+    const __m128 a = _mm_mul_ps(_mm_set1_ps(keep), base);
+    const __m128 b = _mm_mul_ps(_mm_set1_ps(w), colour);
+    const __m128 sum = _mm_add_ps(a, b);
+    const __m128 magic = _mm_set1_ps(8388608.0f);
+    const __m128i whole = _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(sum, magic), magic));
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, zero), zero);
+    return 0xFF000000u | (quint32(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu);
+}
+#endif
+
+template <int (*Round)(float)>
+void ShadeRingWith(QImage& bitmap, const RingMap& map, const quint32 inner[3][256], float strength,
+                   const float colour[3], bool whiteCore)
+{
+    const int W = map.width;
+#if defined(__SSE2__)
+    // Lanes in the pixel word's byte order: blue, green, red, alpha.
+    const __m128 colourLanes = _mm_setr_ps(colour[2], colour[1], colour[0], 0.0f);
+#endif
+    for (int r = 0; r < map.height; ++r) {
+        auto* line = reinterpret_cast<QRgb*>(bitmap.scanLine(r));
+        const float* weights = map.weight.data() + std::size_t(r) * std::size_t(W);
+        const auto [first, last] = map.span[std::size_t(r)];
+        for (int c = first; c < last; ++c) {
+            const float ring = weights[c];
+            if (ring == RingMap::Inner) {
+                const QRgb p = line[c];
+                line[c] = 0xFF000000u | inner[0][(p >> 16) & 0xFF] | inner[1][(p >> 8) & 0xFF] | inner[2][p & 0xFF];
+            } else if (ring != RingMap::Outside) {
+#if defined(__SSE2__)
+                if constexpr (Round == RoundInRange) {
+                    line[c] = ShadeRingPixelInRange(line[c], ring, strength, colourLanes, whiteCore);
+                    continue;
+                }
+#endif
+                line[c] = ShadeRingPixel<Round>(line[c], ring, strength, colour, whiteCore);
+            }
+        }
+    }
+}
+} // namespace
+
+void TBoardHighlight::ShadeRing(QImage& bitmap, float strength, TColor color, bool whiteCore)
+{
+    const int W = bitmap.width();
+    const int H = bitmap.height();
+    if (W < 2 || H < 2)
+        return;
+    const RingMap& map = RingMapFor(W, H);
+    const float colour[3] = {float(color & 0xFF), float((color >> 8) & 0xFF), float((color >> 16) & 0xFF)};
+    // Inside the inner disc every pixel has the same weight, so a channel's new
+    // value depends on its old one alone: worked out once for each of the 256,
+    // by the very same steps, and kept in place in the pixel word.
+    quint32 inner[3][256];
+    {
+        const float w = 0.16f * strength;
+        const float keep = 1.0f - w;
+        for (int k = 0; k < 3; ++k) {
+            const float b = w * colour[k];
+            const int shift = 16 - 8 * k;
+            for (int v = 0; v < 256; ++v) {
+                const float a = keep * float(v);
+                const float sum = a + b;
+                inner[k][v] = (quint32(RoundHalfEven(sum)) & 0xFFu) << shift;
+            }
+        }
+    }
+    if (strength >= 0.0f && strength <= 1.0f)
+        ShadeRingWith<RoundInRange>(bitmap, map, inner, strength, colour, whiteCore);
+    else
+        ShadeRingWith<RoundHalfEven>(bitmap, map, inner, strength, colour, whiteCore);
 }
 
 TBoardImage* TBoardHighlight::BoardParent() const

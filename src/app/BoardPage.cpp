@@ -17,10 +17,7 @@
 #include "kit/PictureBox.h"
 #include "kit/RadioButton.h"
 
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
-#include <cmath>
+#include <QFont>
 
 static void InitPageResources()
 {
@@ -188,14 +185,8 @@ void TMainForm::CreatePageComponents()
 // At another pixels-per-inch setting the page grows with its font.
 void TMainForm::ScalePageToScreen()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int ppi = screen ? int(std::lround(screen->logicalDotsPerInch())) : 96;
-    const PageScale scale = ComputePageScale(11, 96, ppi, [](int height) {
-        QFont f = PageFont();
-        f.setPixelSize(height);
-        return QFontMetrics(f).height();
-    });
-    if (scale.fontHeight != 11) {
+    const PageScale scale = PageScaleForScreen(DesignedPage, PageFont());
+    if (scale.fontHeight != DesignedPage.fontHeight) {
         QFont f = PageFont();
         f.setPixelSize(scale.fontHeight);
         Handle()->setFont(f);

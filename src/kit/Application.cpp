@@ -64,8 +64,7 @@ void TApplication::AboutToBlock()
         return;
     // The loop ran dry after the main form's first paint pass: the window,
     // with every child, is on screen.
-    if (TraceMark(QStringLiteral("first-paint")))
-        return;
+    TraceMark(QStringLiteral("first-paint"));
     Guarded([this] {
         if (!IdleStep())
             QTimer::singleShot(0, &FHook, [] {}); // OnIdle asked to be called again

@@ -2,6 +2,11 @@
 
 #include "WinControl.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -28,4 +33,15 @@ void ScaleControls(TWinControl* root, const PageScale& scale)
     CollectBounds(root, all);
     for (const auto& [c, r] : all)
         c->SetBounds(scale.Apply(r.x()), scale.Apply(r.y()), scale.Apply(r.width()), scale.Apply(r.height()));
+}
+
+PageScale PageScaleForScreen(const PageDesign& design, const QFont& font)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int ppi = screen ? int(std::lround(screen->logicalDotsPerInch())) : design.pixelsPerInch;
+    return ComputePageScale(design, ppi, [&font](int height) {
+        QFont f = font;
+        f.setPixelSize(height);
+        return QFontMetrics(f).height();
+    });
 }

@@ -1,10 +1,14 @@
-// Markers for the benchmark. With SETTINGS_TRACE set in the environment, each
-// marker is written once to standard error with the wall-clock time in
-// nanoseconds; when SETTINGS_TRACE names the marker, the program then quits and
-// the call returns true, so the caller can skip work that would follow it.
-// Without the variable a marker costs one branch.
+// Start-up marks, for measuring the program from outside. They go out through
+// Qt's logging in the category "settings.trace", which is off unless turned on:
+//   QT_LOGGING_RULES="settings.trace.debug=true"
+// Each mark ("first-paint", "shown:<window caption>") is written once. The
+// program itself never acts on a mark; a benchmark that wants to stop at one
+// installs its own message handler (bench/StopAtMark.cpp).
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 
-bool TraceMark(const QString& name);
+Q_DECLARE_LOGGING_CATEGORY(lcTrace)
+
+void TraceMark(const QString& name);

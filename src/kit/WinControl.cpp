@@ -292,7 +292,6 @@ void TWinControl::PaintHost(QPaintEvent* event)
         // Qt's backing store already keeps the screen from flickering: without
         // a child that reads what lies beneath it, paint straight onto it and
         // hold no image of our own.
-        FBackBuffer = QImage();
         QPainter painter(host);
         RenderInto(painter, event->region(), nullptr);
         return;
@@ -300,25 +299,24 @@ void TWinControl::PaintHost(QPaintEvent* event)
     // On a high-density screen the image holds device pixels, so that a child
     // reading it sees the photograph as sharp as the screen shows it.
     const qreal ratio = host->devicePixelRatioF();
-    const QSize deviceSize(qRound(host->width() * ratio), qRound(host->height() * ratio));
-    if (FBackBuffer.size() != deviceSize || FBackBuffer.devicePixelRatio() != ratio) {
-        FBackBuffer = QImage(deviceSize, QImage::Format_RGB32);
-        FBackBuffer.setDevicePixelRatio(ratio);
-    }
+    // The image lives for this paint alone: readers take their copies now, and
+    // a control keeps no second picture of itself beside the backing store.
+    QImage backBuffer(QSize(qRound(host->width() * ratio), qRound(host->height() * ratio)), QImage::Format_RGB32);
+    backBuffer.setDevicePixelRatio(ratio);
     {
         // A reading child sees its whole rectangle freshly painted, even where
         // the screen asked for less.
-        QPainter painter(&FBackBuffer);
-        RenderInto(painter, event->region() | readers, &FBackBuffer);
+        QPainter painter(&backBuffer);
+        RenderInto(painter, event->region() | readers, &backBuffer);
     }
     QPainter out(host);
     for (const QRect& r : event->region()) {
         if (ratio == 1.0) {
-            out.drawImage(r.topLeft(), FBackBuffer, r);
+            out.drawImage(r.topLeft(), backBuffer, r);
             continue;
         }
         const QRectF source(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
-        out.drawImage(QRectF(r), FBackBuffer, source);
+        out.drawImage(QRectF(r), backBuffer, source);
     }
 }
 

@@ -118,7 +118,6 @@ private:
     void DrawFocusMark(QPainter& painter, const QRegion& region);
     void InvalidateFocusMark();
 
-    QImage FBackBuffer; // held only while a child needs the pixels beneath it
     TGraphicControl* FFocusedChild = nullptr;
     bool FKeyboardCues = false;
     TGraphicControl* FCaptureChild = nullptr;

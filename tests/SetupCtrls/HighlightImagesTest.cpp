@@ -356,7 +356,14 @@ TEST(ShadeRingReference, EveryPixelMatchesThePlainRule)
         {65, 65, 0.5f, RGBColor(255, 255, 0), false}, {65, 65, 0.75f, RGBColor(255, 255, 0), true},
         {41, 57, 1.0f, RGBColor(0, 0, 255), false},   {97, 65, 0.25f, RGBColor(0, 0, 255), true},
         {33, 201, 1.5f, RGBColor(255, 0, 0), false},  {81, 89, -0.5f, RGBColor(255, 255, 0), true},
+        // Strengths at the ends of 0..1 and colours of every kind of channel.
+        {61, 61, 0.0f, RGBColor(17, 200, 99), true},  {61, 61, 1.0f, RGBColor(17, 200, 99), true},
+        {2, 2, 0.3f, RGBColor(128, 1, 254), false},   {120, 7, 0.61f, RGBColor(0, 0, 0), true},
     };
+    // Twice round, and each size twice in a row: the shading keeps a map of the
+    // last size it saw, which must serve the next circle of that size exactly
+    // and give way to a new size.
+    for (int round = 0; round < 4; ++round)
     for (const Case& k : cases) {
         QImage photo(k.width, k.height, QImage::Format_RGB32);
         for (int r = 0; r < k.height; ++r)
@@ -365,7 +372,13 @@ TEST(ShadeRingReference, EveryPixelMatchesThePlainRule)
         QImage fast = photo.copy(), plain = photo.copy();
         TBoardHighlight::ShadeRing(fast, k.strength, k.colour, k.whiteCore);
         reference(plain, k.strength, k.colour, k.whiteCore);
-        EXPECT_EQ(fast, plain) << k.width << " x " << k.height << " at strength " << k.strength;
+        EXPECT_EQ(fast, plain) << k.width << " x " << k.height << " at strength " << k.strength << ", round " << round;
+        if (round % 2 == 1) { // the same size again at once, on other pixels
+            QImage again = photo.mirrored(true, false), againPlain = again.copy();
+            TBoardHighlight::ShadeRing(again, k.strength, k.colour, k.whiteCore);
+            reference(againPlain, k.strength, k.colour, k.whiteCore);
+            EXPECT_EQ(again, againPlain) << k.width << " x " << k.height << " repeated";
+        }
     }
 }
 

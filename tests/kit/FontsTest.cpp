@@ -8,6 +8,8 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,33 @@ TEST(FontsTest, PageFontsAreReplacedByInstalledFreeFonts)
         EXPECT_TRUE(QFont::substitutes(QString::fromLatin1(family)).contains(used, Qt::CaseInsensitive))
             << used.toStdString() << " not in " << QFont::substitutes(QString::fromLatin1(family)).join(", ").toStdString();
     }
+}
+
+// The page font names its installed stand-in directly, so Qt never searches
+// for the Windows name; what it draws is what the substitution draws.
+TEST(FontsTest, PageFontNamesTheInstalledSubstituteAndDrawsTheSame)
+{
+    InstallFontSubstitutions();
+    const QFont page = PageFont();
+    EXPECT_TRUE(QFont::substitutes(QStringLiteral("MS Sans Serif")).contains(page.family()))
+        << page.family().toStdString();
+    EXPECT_TRUE(QFontDatabase::families().contains(page.family(), Qt::CaseInsensitive));
+    QFont byName(QStringLiteral("MS Sans Serif"));
+    byName.setPixelSize(11);
+    EXPECT_EQ(QFontInfo(page).family(), QFontInfo(byName).family());
+    EXPECT_EQ(QFontInfo(page).styleName(), QFontInfo(byName).styleName());
+    const auto draw = [](const QFont& font) {
+        QImage image(160, 16, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(2, 12, QStringLiteral("&File 0 to 10V VUSB"));
+        return image;
+    };
+    EXPECT_EQ(draw(page), draw(byName));
+    // A name with no installed substitute stays as it is.
+    EXPECT_EQ(InstalledFamily(QStringLiteral("No Such Family 7")), QStringLiteral("No Such Family 7"));
 }
 
 // Every font the page names, as the page sizes it, is drawn by an installed

@@ -9,7 +9,7 @@ namespace {
 TEST(PageScalingTest, NothingChangesAtTheDesignSetting)
 {
     int asked = 0;
-    const PageScale s = ComputePageScale(11, 96, 96, [&](int) {
+    const PageScale s = ComputePageScale(DesignedPage, 96, [&](int) {
         ++asked;
         return 15; // even a different text height does not matter here
     });
@@ -34,7 +34,7 @@ TEST(PageScalingTest, FontFollowsTheSettingAndPositionsTheTextHeight)
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.ppi << " ppi, text " << k.textHeight);
         int askedFor = -1;
-        const PageScale s = ComputePageScale(11, 96, k.ppi, [&](int h) {
+        const PageScale s = ComputePageScale(DesignedPage, k.ppi, [&](int h) {
             askedFor = h;
             return k.textHeight;
         });
@@ -61,7 +61,7 @@ TEST(PageScalingTest, ScaleControlsScalesTheWholeTree)
     stretch->SetAnchors(akLeft | akTop | akRight | akBottom);
     auto* direct = new ProbeControl(&root, &root, "Direct", QRect(325, 0, 13, 13), clGray);
 
-    const PageScale s = ComputePageScale(11, 96, 120, [](int) { return 16; });
+    const PageScale s = ComputePageScale(DesignedPage, 120, [](int) { return 16; });
     ScaleControls(&root, s);
 
     EXPECT_EQ(root.BoundsRect(), QRect(0, 0, 650, 520)); // the root keeps its size
@@ -82,7 +82,7 @@ TEST(PageScalingTest, ScaleControlsAtTheDesignSettingChangesNothing)
     TCustomPanel root(nullptr);
     root.SetBounds(0, 0, 100, 100);
     auto* c = new ProbeControl(&root, &root, "C", QRect(7, 9, 11, 13), clGray);
-    ScaleControls(&root, ComputePageScale(11, 96, 96, [](int) { return 13; }));
+    ScaleControls(&root, ComputePageScale(DesignedPage, 96, [](int) { return 13; }));
     EXPECT_EQ(c->BoundsRect(), QRect(7, 9, 11, 13));
 }
 

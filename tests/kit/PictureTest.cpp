@@ -89,6 +89,33 @@ TEST(PictureTest, EveryWayOfChangingTheContentNotifies)
     EXPECT_EQ(picture.Width(), 2);
 }
 
+// A bitmap goes straight to the BMP reader, with its pixels intact.
+TEST(PictureTest, LoadsBitmapsThroughTheBitmapReader)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage pattern(9, 5, QImage::Format_RGB32);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            pattern.setPixel(x, y, qRgb(x * 20, y * 40, 200 - x * 10));
+    const QString bmpPath = dir.filePath("panel.bmp");
+    ASSERT_TRUE(pattern.save(bmpPath, "BMP"));
+    TPicture picture;
+    picture.LoadFromFile(bmpPath);
+    ASSERT_NE(dynamic_cast<TBitmap*>(picture.Graphic()), nullptr);
+    EXPECT_EQ(picture.Graphic()->Image().convertToFormat(QImage::Format_RGB32), pattern);
+
+    // Only the first bytes of a bitmap: refused, and the picture stays.
+    const QString brokenPath = dir.filePath("broken.bmp");
+    {
+        QFile f(brokenPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BM\x10\x00\x00\x00 not a bitmap");
+    }
+    EXPECT_THROW(picture.LoadFromFile(brokenPath), std::runtime_error);
+    EXPECT_EQ(picture.Width(), 9);
+}
+
 TEST(PictureTest, AssignCopiesSoLaterChangesToTheSourceDoNotShow)
 {
     for (bool jpeg : {false, true}) {
