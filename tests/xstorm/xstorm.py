@@ -417,6 +417,33 @@ class Storm:
             self.xdo("key", key)
             time.sleep(0.2)
             self.xdo("key", "Escape")
+        # The range list dropped down once, from the range popup held open by the pointer.
+        ranges = [c for c in m.of("circle") if c["name"] == "RSettingsHighlight"]
+        if ranges:
+            x, y, w, h = ranges[0]["rect"]
+            self.xdo("mousemove", x + w // 2, y + h // 2, "click", 1)
+            time.sleep(0.8)
+            combos = Map(self.map_path).of("combo")
+            if combos:
+                cx, cy, cw, ch = combos[0]["rect"]
+                self.note("warm-up: drop the range list down")
+                self.click(cx + cw - 6, cy + ch // 2)
+                time.sleep(0.5)
+                self.xdo("key", "Escape")
+                time.sleep(0.2)
+            self.xdo("key", "Escape")
+        # Both help windows shown and closed; Escape in the instructions starts the walk.
+        for downs in (1, 2):
+            self.note(f"warm-up: Help menu item {downs}")
+            self.xdo("key", "alt+h")
+            time.sleep(0.2)
+            for _ in range(downs):
+                self.xdo("key", "Down")
+            self.xdo("key", "Return")
+            time.sleep(0.5)
+            self.xdo("key", "Escape")
+            time.sleep(0.5)
+        self.xdo("key", "Escape")
         self.xdo("mousemove", 2, 2)
         time.sleep(0.5)
 
@@ -459,6 +486,8 @@ class Storm:
               f"{checks} checks inside; {self.answers} hover answers ({self.answer_skips} rounds without a free circle); "
               f"resident memory {baseline} kB at {self.args.warmup:.0f} s, {final} kB at the end ({drift:+.2f} %), "
               f"{min(after)}..{max(after)} kB after warm-up; nothing on standard error")
+        series = " ".join(f"{t:.0f}s:{kb}" for t, kb in self.rss[::6])
+        print(f"xstorm {self.args.wm}: resident memory (kB) every minute: {series}")
         if abs(drift) > 2.0:
             self.fail(f"resident memory moved {drift:+.2f} % after warm-up ({baseline} -> {final} kB)")
         if self.answers == 0 and self.args.seconds >= 30:
