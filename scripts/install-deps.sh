@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   libjpeg62-turbo-dev
   libgtest-dev
   fonts-dejavu-core fonts-liberation
@@ -21,6 +21,9 @@ case "${1:-}" in
   # The storm on a real X server: openbox for `make test`, every manager for `make xstorm`.
   --xstorm) packages+=(xvfb openbox xdotool x11-utils imagemagick python3 dbus) ;;
   --xstorm-all) packages+=(xvfb openbox xdotool x11-utils imagemagick python3 dbus xfwm4 mutter kwin-x11 icewm) ;;
+  # make deb and scripts/deb-check.sh: CPack's DEB generator needs dpkg-shlibdeps
+  # and file; the check runs lintian and the installed program under Xvfb.
+  --deb) packages+=(dpkg-dev file lintian xvfb openbox xdotool x11-utils imagemagick) ;;
 esac
 
 missing=()
