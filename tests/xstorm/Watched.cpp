@@ -16,6 +16,7 @@
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TechForm.h"
 #include "SetupCtrls/ThreeJumper.h"
+#include "kit/Accessibility.h"
 #include "kit/Application.h"
 #include "kit/Button.h"
 #include "kit/ComboBox.h"
@@ -321,16 +322,17 @@ private:
 
 int main(int argc, char** argv)
 {
-    ChooseSessionPlatform(argc, argv);
+    // As the program starts with no options.
+    ChooseSessionPlatform(QString());
     QApplication qtApp(argc, argv);
+    PreventSessionBusAutolaunch();
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kx3300.Settings"));
-    Q_INIT_RESOURCE(assets);
     InstallFontSubstitutions();
     QApplication::setFont(PageFont());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.ico")));
 
     TApplication application;
     auto* form = new TMainForm(&application);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.ico")));
     Watcher watcher(form);
     return application.Run();
 }
