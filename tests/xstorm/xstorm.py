@@ -233,12 +233,31 @@ class Storm:
             self.note(f"click row {row} of the dropped list")
             self.click(x + w // 2, y + h + 8 + row * h)
 
+    def fresh(self, w):
+        """The window's client and frame as the X server has them now: the map
+        may be a few actions old, and a window that has since changed size
+        could put its close button where the map has the middle of its title."""
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(w["wid"])],
+                             capture_output=True, text=True).stdout
+        g = dict(line.split("=", 1) for line in out.split() if "=" in line)
+        ext = subprocess.run(["xprop", "-id", str(w["wid"]), "_NET_FRAME_EXTENTS"],
+                             capture_output=True, text=True).stdout
+        try:
+            x, y, cw, ch = int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+            left, right, top, bottom = (int(v) for v in ext.split("=")[1].split(","))
+        except (KeyError, ValueError, IndexError):
+            return None, None
+        return (x, y, cw, ch), (x - left, y - top, cw + left + right, ch + top + bottom)
+
     def do_title(self, m, shown):
         if not shown:
             return
         w = self.rng.choice(shown)
-        cx, cy, cw, ch = w["client"]
-        fx, fy, fw, fh = w["frame"]
+        client, frame = self.fresh(w)
+        if not client:
+            return
+        cx, cy, cw, ch = client
+        fx, fy, fw, fh = frame
         top = cy - fy
         if top < 4:
             return
@@ -253,8 +272,11 @@ class Storm:
         if not shown:
             return
         w = self.rng.choice(shown)
-        cx, cy, cw, ch = w["client"]
-        fx, fy, fw, fh = w["frame"]
+        client, frame = self.fresh(w)
+        if not client:
+            return
+        cx, cy, cw, ch = client
+        fx, fy, fw, fh = frame
         sides = []
         if cx - fx >= 1:
             sides.append(("left", fx + (cx - fx) // 2, cy + ch // 2))
@@ -320,8 +342,11 @@ class Storm:
         if not popups:
             return
         w = self.rng.choice(popups)
-        cx, cy, cw, ch = w["client"]
-        fx, fy, fw, fh = w["frame"]
+        client, frame = self.fresh(w)
+        if not client:
+            return
+        cx, cy, cw, ch = client
+        fx, fy, fw, fh = frame
         top = cy - fy
         if top < 4:
             return
