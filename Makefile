@@ -31,7 +31,7 @@ clean:
 # checks the installed menu entry and AppStream file; make e2e drives the real
 # program under Xvfb (screenshots in $(BUILD)/e2e).
 PREFIX ?= /usr/local
-.PHONY: install validate e2e deb deb-check
+.PHONY: install validate e2e desktops deb deb-check
 
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -42,6 +42,14 @@ validate: build
 
 e2e: build
 	@bash tests/e2e/run.sh $(BUILD)
+
+# The desktop tier (tests/desktop/run.sh): the end-to-end run, the window manager
+# checks and the platform layer's window tests under openbox, xfwm4, mutter, kwin
+# and icewm, two monitors on Xorg's dummy driver, and weston with XWayland.
+# DESKTOPS picks parts, e.g. make desktops DESKTOPS="openbox wayland".
+DESKTOPS ?=
+desktops: build
+	@bash tests/desktop/run.sh $(BUILD) $(DESKTOPS)
 
 # The Debian package settings_<version>_<arch>.deb in $(DEB_BUILD): a release
 # build of the program alone with Debian's hardening flags, packed by CPack
