@@ -199,6 +199,12 @@ bool TForm::RefreshFrame()
         frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                          outer.bottom() - inner.bottom());
     }
+    // A manager that let go of a hidden window may still tell no frame for it
+    // while it frames the window shown again (openbox): not a frame change.
+    if (frame && frame->isNull() && FShownAgain && FFrameKnown && !FFrame.isNull())
+        return false;
+    if (frame && !frame->isNull())
+        FShownAgain = false;
     if (!frame || (FFrameKnown && *frame == FFrame))
         return false;
     FFrame = *frame;
@@ -426,6 +432,7 @@ void TForm::VisibleChanged()
     if (FWindow->isVisible())
         return;
     const bool first = !FShownOnce;
+    FShownAgain = !first;
     // Shown again where it was, not wherever the manager would put it now.
     if (!first && FManagerPlaced)
         PushBoundsToWindow();

@@ -136,6 +136,8 @@ private:
     // The outer corner the program last asked for: a window placed again once
     // framed goes there, not where the manager has put it meanwhile.
     QPoint FAskedPos;
+    // Shown again after being hidden, and not yet framed again.
+    bool FShownAgain = false;
     // A window placed by the manager (poDefault) has been mapped there.
     bool FManagerPlaced = false;
     // Filling the work area (alClient): requests in a row, and when the last went.
