@@ -24,13 +24,13 @@ bench:
 	@bash bench/run.sh build-release
 
 clean:
-	rm -rf $(BUILD) build-release
+	rm -rf $(BUILD) build-release $(DEB_BUILD)
 
 # Desktop install: make install [PREFIX=/usr] [DESTDIR=/tmp/stage]; make validate
 # checks the installed menu entry and AppStream file; make e2e drives the real
 # program under Xvfb (screenshots in $(BUILD)/e2e).
 PREFIX ?= /usr/local
-.PHONY: install validate e2e
+.PHONY: install validate e2e deb deb-check
 
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -41,6 +41,26 @@ validate: build
 
 e2e: build
 	@bash tests/e2e/run.sh $(BUILD)
+
+# The Debian package settings_<version>_<arch>.deb in $(DEB_BUILD): a release
+# build of the program alone with Debian's hardening flags, packed by CPack
+# (prefix /usr, dependencies by dpkg-shlibdeps). make deb-check runs lintian on
+# it, installs it with apt-get, runs and ends the installed program, removes it.
+DEB_BUILD ?= build-deb
+deb:
+	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh --deb
+	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
+	  cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSETTINGS_PROGRAM_ONLY=ON \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+	@cmake --build $(DEB_BUILD) -j $(JOBS)
+	@rm -f $(DEB_BUILD)/settings_*.deb
+	@cd $(DEB_BUILD) && umask 022 && cpack -G DEB
+	@ls -l $(DEB_BUILD)/settings_*.deb
+
+deb-check: deb
+	@bash scripts/deb-check.sh $(DEB_BUILD)
 
 # ---- Reliability: sanitizers, random input storm, fuzzing, memcheck ----------
 .PHONY: test-asan storm fuzz memcheck

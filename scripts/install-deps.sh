@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev libxcb1-dev
   libjpeg62-turbo-dev
   libgtest-dev
   fonts-dejavu-core fonts-liberation
@@ -18,6 +18,9 @@ case "${1:-}" in
   --a11y) packages+=(xvfb openbox xdotool dbus at-spi2-core python3-pyatspi) ;;
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;  # clang with libFuzzer
   --memcheck) packages+=(valgrind) ;;
+  # make deb and scripts/deb-check.sh: CPack's DEB generator needs dpkg-shlibdeps
+  # and file; the check runs lintian and the installed program under Xvfb.
+  --deb) packages+=(dpkg-dev file lintian xvfb openbox xdotool x11-utils imagemagick) ;;
 esac
 
 missing=()

@@ -39,4 +39,6 @@ check "the entry starts the installed program ($exec_path)" test -x "$stage$exec
 check "the entry's icon is the themed icon $id" grep -qx "Icon=$id" "$desktop"
 check "the AppStream file launches $id.desktop" grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo"
 check "the AppStream id is $id" grep -q "<id>$id</id>" "$metainfo"
+version=$("$root/bin/Settings" --version | sed -n 's/^Settings //p')
+check "the AppStream release is the program's version ($version)" grep -q "<release version=\"$version\"" "$metainfo"
 exit $fail

@@ -122,8 +122,6 @@ void TBoardImage::UpdateFromPicture()
         // which keeps the photograph from flickering.
         const bool covers = FStretch || (g->Width() >= Width() && g->Height() >= Height());
         SetOpaque(!g->Transparent() && covers);
-        if (RequestPaletteRealize() && FDrawing)
-            Invalidate();
     } else {
         SetOpaque(false);
     }

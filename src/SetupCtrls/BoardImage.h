@@ -50,15 +50,11 @@ public:
     void ParentResized() override;
     void WndProc(TMessage& message) override;
 
-    // On true-colour displays there is no palette to realise.
-    const void* GetPalette() const { return nullptr; }
-
 protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
     void UpdateFromPicture();
-    bool RequestPaletteRealize() { return false; }
     void CenterOnParent();
     // A transparent picture as drawn into rect: scaled to it, its key colour left out.
     const QImage& DrawnPicture(const QRect& rect);

@@ -53,7 +53,6 @@ void TBoardHighlight::ShowPopup()
     auto* popup = new TPopupForm(this);
     FPopup = popup;
     popup->SetHighlight(this);
-    popup->SetAutoScroll(false);
     popup->SetBorderStyle(bsSizeToolWin);
     popup->SetFormStyle(fsStayOnTop);
     FPinned = false;

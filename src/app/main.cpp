@@ -1,23 +1,68 @@
 // Settings: the setup guide for the KX-3300 board.
 #include "MainForm.h"
+#include "kit/Accessibility.h"
 #include "kit/Application.h"
+#include "kit/CommandLine.h"
 #include "kit/Fonts.h"
 #include "kit/SessionPlatform.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
+
+namespace {
+const TProgramInfo Program{
+    QStringLiteral("Settings"),
+    QStringLiteral(SETTINGS_VERSION),
+    QStringLiteral("The setup guide for the KX-3300 data-acquisition board: a photograph of the board "
+                   "with its jumpers, connectors and features explained."),
+};
+
+QStringList Arguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+int Print(std::FILE* to, const QString& text, int status)
+{
+    std::fputs(qPrintable(text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n')), to);
+    return status;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    ChooseSessionPlatform(argc, argv); // before Qt picks a platform
+    // Read before Qt starts: --help and --version need no display.
+    const TCommandLine command = ReadCommandLine(Arguments(argc, argv), Program);
+    switch (command.Action) {
+    case TCommandLine::ShowHelp:
+    case TCommandLine::ShowVersion:
+        return Print(stdout, command.Text, 0);
+    case TCommandLine::Refuse:
+        return Print(stderr, command.Text, 2);
+    case TCommandLine::Run:
+        break;
+    }
+    ChooseSessionPlatform(command.Platform); // before Qt picks a platform
+    const EnvironmentLookup env = [](const char* name) { return qgetenv(name); };
+    if (const QString missing = MissingDisplay(Program.Name, command.Platform, command.Display, env); !missing.isEmpty())
+        return Print(stderr, missing, 1);
+
+    TPlatformStartGuard guard(Program.Name, command.Platform, command.Display);
     QApplication qtApp(argc, argv);
+    guard.Started();
+    PreventSessionBusAutolaunch(); // before any widget asks Qt for the bus
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kx3300.Settings"));
-    Q_INIT_RESOURCE(assets);
     InstallFontSubstitutions();
     QApplication::setFont(PageFont());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.ico")));
 
     TApplication application;
     new TMainForm(&application); // owned, and so destroyed, by the application
+    // The icon is one of the page's pictures, there once the page is loaded;
+    // the main window is not shown yet.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.ico")));
     return application.Run();
 }

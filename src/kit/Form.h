@@ -41,7 +41,6 @@ public:
     TWindowState WindowState() const { return FWindowState; }
     void SetPosition(TPosition p) { FPosition = p; }
     void SetMinimumSize(int w, int h);
-    void SetAutoScroll(bool) {}
 
     TMainMenu* Menu() const { return FMenu; }
     void SetMenu(TMainMenu* menu);

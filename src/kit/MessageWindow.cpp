@@ -1,14 +1,9 @@
 #include "MessageWindow.h"
 
 #include "ExceptionGuard.h"
+#include "WindowTimer.h"
 
 #include <QTimerEvent>
-
-namespace {
-bool refuseTimers = false;
-}
-
-void TMessageWindow::RefuseTimersForTesting(bool refuse) { refuseTimers = refuse; }
 
 TMessageWindow::TMessageWindow(TWindowProc proc) : FProc(std::move(proc)) {}
 
@@ -21,9 +16,7 @@ TMessageWindow::~TMessageWindow()
 bool TMessageWindow::SetTimer(unsigned id, int milliseconds)
 {
     KillTimer(id);
-    if (refuseTimers)
-        return false;
-    const int qtId = startTimer(milliseconds, Qt::PreciseTimer);
+    const int qtId = StartWindowTimer(*this, milliseconds);
     if (qtId == 0)
         return false;
     FTimers[id] = qtId;

@@ -18,9 +18,6 @@ public:
     void KillTimer(unsigned id);
     bool TimerRunning(unsigned id) const { return FTimers.count(id) != 0; }
 
-    // For tests: make every later SetTimer fail, as when the system has none left.
-    static void RefuseTimersForTesting(bool refuse);
-
 protected:
     void timerEvent(QTimerEvent* event) override;
 

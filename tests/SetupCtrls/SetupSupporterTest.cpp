@@ -1,4 +1,5 @@
 #include "SetupCtrls/HelpForm.h"
+#include "support/RefusedTimers.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TechForm.h"
 #include "kit/Application.h"
@@ -66,7 +67,7 @@ protected:
 
     void TearDown() override
     {
-        TMessageWindow::RefuseTimersForTesting(false);
+        RefuseWindowTimers(false);
         main.reset();
         app.reset();
         Screen::SetSize(std::nullopt);
@@ -143,7 +144,7 @@ TEST_F(SetupSupporterStartup, HelpOpensAbout100msLaterOnceAndStaysClosedAfterThe
 
 TEST_F(SetupSupporterStartup, RefusedTimerIsReportedAndTheBuildIsNotRetried)
 {
-    TMessageWindow::RefuseTimersForTesting(true);
+    RefuseWindowTimers(true);
     // Let the real loop run its idle steps, which report what escapes them.
     Application->MainFormPainted();
     RunLoopFor(300);
@@ -181,7 +182,7 @@ TEST_F(SetupSupporterStartup, AssigningOnBeginCalibReschedulesTheTimer)
 {
     Application->IdleStep();
     ASSERT_TRUE(sup->HelpPending());
-    TMessageWindow::RefuseTimersForTesting(true);
+    RefuseWindowTimers(true);
     try {
         sup->SetOnBeginCalib([](TObject*) {});
         ADD_FAILURE() << "the timer was not asked for again";

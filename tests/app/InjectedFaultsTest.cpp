@@ -2,6 +2,7 @@
 // system refuses. Each is reported through the exception report and the page
 // carries on: the next user action does what it always does.
 #include "PageFixture.h"
+#include "support/RefusedTimers.h"
 
 #include "SetupCtrls/HelpForm.h"
 #include "SetupCtrls/SetupSupporter.h"
@@ -67,7 +68,7 @@ protected:
 
     void TearDown() override
     {
-        TMessageWindow::RefuseTimersForTesting(false);
+        RefuseWindowTimers(false);
         PageFixture::TearDown();
     }
 
@@ -160,7 +161,7 @@ TEST_F(InjectedFaults, RefusedHelpTimerIsReportedAndTheRestWorks)
 {
     // A fresh program, with no timers left when the build asks for one.
     app.reset();
-    TMessageWindow::RefuseTimersForTesting(true);
+    RefuseWindowTimers(true);
     app = std::make_unique<TApplication>();
     form = new TMainForm(app.get());
     ShowMainForm();

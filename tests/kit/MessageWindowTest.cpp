@@ -1,6 +1,7 @@
 // The hidden message window: numbered timers deliver WM_TIMER with their number
 // to the window procedure until they are killed.
 #include "kit/MessageWindow.h"
+#include "support/RefusedTimers.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,7 +22,7 @@ void RunLoop(int milliseconds)
 
 class MessageWindowTest : public ::testing::Test {
 protected:
-    void TearDown() override { TMessageWindow::RefuseTimersForTesting(false); }
+    void TearDown() override { RefuseWindowTimers(false); }
 
     std::map<std::intptr_t, int> ticks; // timer number -> messages
     TMessageWindow window{[this](TMessage& m) {
@@ -84,13 +85,13 @@ TEST_F(MessageWindowTest, SettingARunningTimerAgainRestartsItWithTheNewInterval)
 
 TEST_F(MessageWindowTest, RefusedTimersReportFailure)
 {
-    TMessageWindow::RefuseTimersForTesting(true);
+    RefuseWindowTimers(true);
     EXPECT_FALSE(window.SetTimer(5, 5));
     EXPECT_FALSE(window.TimerRunning(5));
     RunLoop(30);
     EXPECT_EQ(ticks[5], 0);
 
-    TMessageWindow::RefuseTimersForTesting(false);
+    RefuseWindowTimers(false);
     EXPECT_TRUE(window.SetTimer(5, 5));
     RunLoop(30);
     EXPECT_GE(ticks[5], 1);
