@@ -15,6 +15,7 @@ run: build
 	@$(BUILD)/src/app/Settings
 
 test: build
+	@bash scripts/install-deps.sh --xstorm
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
 bench:
@@ -30,7 +31,7 @@ clean:
 # checks the installed menu entry and AppStream file; make e2e drives the real
 # program under Xvfb (screenshots in $(BUILD)/e2e).
 PREFIX ?= /usr/local
-.PHONY: install validate e2e deb deb-check
+.PHONY: install validate e2e desktops deb deb-check
 
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -41,6 +42,14 @@ validate: build
 
 e2e: build
 	@bash tests/e2e/run.sh $(BUILD)
+
+# The desktop tier (tests/desktop/run.sh): the end-to-end run, the window manager
+# checks and the platform layer's window tests under openbox, xfwm4, mutter, kwin
+# and icewm, two monitors on Xorg's dummy driver, and weston with XWayland.
+# DESKTOPS picks parts, e.g. make desktops DESKTOPS="openbox wayland".
+DESKTOPS ?=
+desktops: build
+	@bash tests/desktop/run.sh $(BUILD) $(DESKTOPS)
 
 # The Debian package settings_<version>_<arch>.deb in $(DEB_BUILD): a release
 # build of the program alone with Debian's hardening flags, packed by CPack
@@ -63,7 +72,7 @@ deb-check: deb
 	@bash scripts/deb-check.sh $(DEB_BUILD)
 
 # ---- Reliability: sanitizers, random input storm, fuzzing, memcheck ----------
-.PHONY: test-asan storm fuzz memcheck
+.PHONY: test-asan storm xstorm fuzz memcheck
 ASAN_BUILD ?= build-asan
 # Every report is fatal. Null-argument reports alone may be suppressed by the
 # file tests/sanitizers/ubsan.supp (Qt's own inline code), so they report first
@@ -83,11 +92,22 @@ test-asan: deps
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
-	  ctest --output-on-failure
+	  ctest --output-on-failure -LE xstorm
 
 # The long storm: STORM_SEEDS seeds (a count or a comma list) of STORM_ACTIONS actions each.
 storm: build
 	@QT_QPA_PLATFORM=offscreen STORM_SEEDS=$(STORM_SEEDS) STORM_ACTIONS=$(STORM_ACTIONS) $(BUILD)/tests/storm_tests
+
+# The storm on a real X server under every window manager, XSTORM_SECONDS each,
+# on display XSTORM_DISPLAY; screenshots in $(BUILD)/xstorm.
+XSTORM_SECONDS ?= 600
+XSTORM_DISPLAY ?= :97
+XSTORM_MANAGERS ?= openbox xfwm4 mutter kwin icewm
+xstorm: build
+	@bash scripts/install-deps.sh --xstorm-all
+	@for wm in $(XSTORM_MANAGERS); do \
+	  bash tests/xstorm/run.sh $(BUILD) $$wm $(XSTORM_DISPLAY) $(XSTORM_SECONDS) --shots $(CURDIR)/$(BUILD)/xstorm || exit 1; \
+	done
 
 # The rich-text reader under libFuzzer for FUZZ_SECONDS.
 fuzz:

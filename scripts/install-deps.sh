@@ -18,6 +18,16 @@ case "${1:-}" in
   --a11y) packages+=(xvfb openbox xdotool dbus at-spi2-core python3-pyatspi) ;;
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;  # clang with libFuzzer
   --memcheck) packages+=(valgrind) ;;
+  # The storm on a real X server: openbox for `make test`, every manager for `make xstorm`.
+  --xstorm) packages+=(xvfb openbox xdotool x11-utils imagemagick python3 dbus) ;;
+  --xstorm-all) packages+=(xvfb openbox xdotool x11-utils imagemagick python3 dbus xfwm4 mutter kwin-x11 icewm) ;;
+  # The desktop tier: the window managers people use (kwin with its Breeze
+  # decoration, so that it draws frames), session buses for those that want one,
+  # Xorg's dummy driver for two screens side by side, weston with XWayland.
+  --desktops) packages+=(xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick dbus dbus-x11
+    xfwm4 mutter kwin-x11 kwin-style-breeze icewm
+    xserver-xorg-core xserver-xorg-video-dummy
+    weston xwayland at-spi2-core python3-pyatspi) ;;
   # make deb and scripts/deb-check.sh: CPack's DEB generator needs dpkg-shlibdeps
   # and file; the check runs lintian and the installed program under Xvfb.
   --deb) packages+=(dpkg-dev file lintian xvfb openbox xdotool x11-utils imagemagick) ;;

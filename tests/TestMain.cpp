@@ -21,8 +21,10 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 int main(int argc, char** argv)
 {
     defaultHandler = qInstallMessageHandler(QuietOffscreenNotes);
-    // A test may name its own offscreen screen (offscreen:configfile=...).
-    if (!qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+    // A test may name its own offscreen screen (offscreen:configfile=...); the
+    // key table typed through a real X server asks for xcb with SETTINGS_REAL_KEYS.
+    const bool realX = qEnvironmentVariableIntValue("SETTINGS_REAL_KEYS") == 1;
+    if (!realX && !qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

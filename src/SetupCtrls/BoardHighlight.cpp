@@ -463,8 +463,12 @@ void TBoardHighlight::WndProc(TMessage& message)
 
 void TBoardHighlight::MouseEnter(std::intptr_t wparam)
 {
-    if (FEntered)
+    if (FEntered) {
+        // Still lit for a popup the user minimised: showing brings it back.
+        if (TBoardHighlight* owner = GroupPopupOwner(); owner && owner->FPopup->Minimized())
+            owner->FPopup->Show();
         return;
+    }
     FEntered = true;
     Invalidate();
     if (FCreatePopup)
@@ -483,7 +487,7 @@ void TBoardHighlight::MouseLeave(std::intptr_t wparam)
     if (!FEntered)
         return;
     if (FPopup && !FPinned) {
-        const QRect outer = FPopup->BoundsRect();
+        const QRect outer = FPopup->OuterRect();
         if (outer.contains(Screen::GetCursorPos())) {
             FPopup->SetCloseOnLeave(true);
             Pin();

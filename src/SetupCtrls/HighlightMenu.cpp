@@ -111,7 +111,10 @@ void TBoardHighlight::CheckMenuItem(bool value)
 void TBoardHighlight::MenuItemClick(TObject* Sender)
 {
     auto* item = dynamic_cast<TMenuItem*>(Sender);
-    if (item && item->Checked()) {
+    // A pinned popup that was minimised is shown again rather than closed.
+    TBoardHighlight* owner = GroupPopupOwner();
+    const bool minimised = owner && owner->Popup()->Minimized();
+    if (item && item->Checked() && !minimised) {
         // The set's popup is pinned: the item closes it.
         if (FPopup) {
             FPopup->Close();

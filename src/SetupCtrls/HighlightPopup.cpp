@@ -25,14 +25,14 @@ TButton* MakeButton(TPopupForm* popup, const QString& name, const QString& capti
     return b;
 }
 
-// Keeps [pos, pos + size) on a screen of `screen` pixels: a negative position
-// goes to 0, one running past the end is pulled back.
-int KeepOnScreen(int pos, int size, int screen)
+// Keeps [pos, pos + size) within [start, start + length): a position before
+// the start goes to the start, one running past the end is pulled back.
+int KeepOnScreen(int pos, int size, int start, int length)
 {
-    if (pos < 0)
-        return 0;
-    if (pos + size > screen)
-        return screen - size;
+    if (pos < start)
+        return start;
+    if (pos + size > start + length)
+        return start + length - size;
     return pos;
 }
 } // namespace
@@ -55,6 +55,10 @@ void TBoardHighlight::ShowPopup()
     popup->SetHighlight(this);
     popup->SetBorderStyle(bsSizeToolWin);
     popup->SetFormStyle(fsStayOnTop);
+    // The frame is asked for now, so that the popup is kept on the screen by
+    // its real outer size; where the manager cannot say, it is placed again
+    // once framed.
+    popup->LearnFrame();
     FPinned = false;
 
     int mh = 58;
@@ -101,7 +105,10 @@ void TBoardHighlight::ShowPopup()
             top = p->Top() + p->Height() + 38;
         }
     }
-    popup->SetBounds(left, top, popup->Width(), popup->Height());
+    // Positions on the page are relative to the work area of the main window's
+    // screen: on the primary screen at 0, 0 without panels they are screen positions.
+    const QRect area = Screen::WorkArea();
+    popup->SetBounds(area.left() + left, area.top() + top, popup->Width(), popup->Height());
 
     popup->OnClose = [this](TObject* sender, TCloseAction& action) { PopupClosed(sender, action); };
     const int CW = popup->ClientWidth();
@@ -128,20 +135,25 @@ void TBoardHighlight::ShowPopup()
     if (panel)
         memo->SetLines(panel->Lines());
 
-    const auto keepOnScreen = [popup] {
-        popup->SetBounds(KeepOnScreen(popup->Left(), popup->Width(), Screen::Width()),
-                         KeepOnScreen(popup->Top(), popup->Height(), Screen::Height()), popup->Width(), popup->Height());
+    const auto keepOnScreen = [popup, area] {
+        popup->SetBounds(KeepOnScreen(popup->Left(), popup->Width(), area.left(), area.width()),
+                         KeepOnScreen(popup->Top(), popup->Height(), area.top(), area.height()), popup->Width(),
+                         popup->Height());
     };
     keepOnScreen();
+    // Framed otherwise than known when it was built, a side given as a client
+    // size grows by the frame: the size it is first framed at is the least,
+    // and the popup must still fit.
+    popup->OnFramed = [popup, keepOnScreen, placed = QPoint(area.left() + left, area.top() + top), first = true]() mutable {
+        if (first) {
+            popup->SetMinimumSize(popup->Width(), popup->Height());
+            popup->SetBounds(placed.x(), placed.y(), popup->Width(), popup->Height());
+        }
+        first = false;
+        keepOnScreen();
+    };
 
     popup->Show();
-    // Where the frame is known only once the window is shown, a side given as a
-    // client size has just grown by it: the built size is the minimum, and the
-    // popup must still fit on the screen.
-    if (popup->Width() != outerW || popup->Height() != outerH) {
-        popup->SetMinimumSize(popup->Width(), popup->Height());
-        keepOnScreen();
-    }
     if (panel)
         popup->SetActiveControl(panel);
     else

@@ -16,8 +16,9 @@ void TPopupForm::WndProc(TMessage& message)
     }
     if (message.Msg == CM_MOUSELEAVE) {
         // Leaving one of our own controls for another keeps the popup; leaving
-        // the window's outer rectangle closes it once it is marked to.
-        if (FCloseOnLeave && !BoundsRect().contains(Screen::GetCursorPos()))
+        // the window's outer rectangle, its title bar and borders included,
+        // closes it once it is marked to.
+        if (FCloseOnLeave && !OuterRect().contains(Screen::GetCursorPos()))
             Close();
         return;
     }

@@ -328,26 +328,81 @@ void TSetupSupporter::BuildCardsWindow(TForm* main)
     pci->CloseButton->SetAnchors(akBottom);
 }
 
+namespace {
+
+// A card's line is as long as a card's description needs (a model name, a
+// serial number, a bus and slot, an address: well under 100 characters) with
+// room to spare, and short enough that ten of them lay out in no time; the
+// memo wraps it onto a few lines at most.
+constexpr int kMaxCardLineLength = 200;
+
+bool IsDirectionControl(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E)   // embeddings and overrides, their end
+           || (c >= 0x2066 && c <= 0x2069); // isolates, their end
+}
+
+// One card is one line as the driver means it: line and paragraph breaks and
+// tabs become a blank, other control characters and broken surrogates go,
+// and direction overrides, embeddings and isolates go too, so a name shows in
+// the order it was written ("evil\u202Eexe.txt" stays readable as written).
+QString CardLine(const QString& raw)
+{
+    QString line;
+    line.reserve(std::min<qsizetype>(raw.size(), kMaxCardLineLength + 1));
+    bool cut = false;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        char32_t c = raw[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < raw.size() && QChar::isLowSurrogate(raw[i + 1].unicode()))
+            c = QChar::surrogateToUcs4(raw[i].unicode(), raw[i + 1].unicode());
+        else if (QChar::isSurrogate(c))
+            continue;
+        const int units = c > 0xFFFF ? 2 : 1;
+        QString piece;
+        const auto category = QChar::category(c);
+        if (c == '\t' || c == '\n' || c == '\r' || c == 0x0B || c == 0x0C || c == 0x85 ||
+            category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            piece = QStringLiteral(" ");
+        else if (category == QChar::Other_Control || IsDirectionControl(c))
+            piece.clear();
+        else
+            piece = QString::fromUcs4(&c, 1);
+        i += units - 1;
+        if (line.size() + piece.size() > kMaxCardLineLength) {
+            cut = true;
+            break;
+        }
+        line += piece;
+    }
+    if (cut)
+        line += QChar(0x2026); // an ellipsis says there was more
+    return line.trimmed().isEmpty() ? QString() : line;
+}
+
+} // namespace
+
 bool TSetupSupporter::FillCardsList(std::exception_ptr& failure)
 {
     TMemo* memo = FPCIForm->PCIMemo;
-    LoadDriverLibrary();
-    // Without the entry point there is no count to go on: no cards.
-    const std::int32_t count = GetNumCards ? GetNumCards() : 0;
     bool found = false;
-    if (count > 0) {
-        memo->Clear();
-        try {
+    try {
+        LoadDriverLibrary();
+        // Without the entry point there is no count to go on: no cards.
+        const std::int32_t count = GetNumCards ? GetNumCards() : 0;
+        if (count > 0) {
+            memo->Clear();
             for (std::int32_t i = 0; i < std::min(count, MaxListedCards); ++i) {
-                const QString line = FOnGetCardString(this, i);
+                const QString line = CardLine(FOnGetCardString(this, i));
                 if (!line.isEmpty()) {
                     memo->Append(line);
                     found = true;
                 }
             }
-        } catch (...) {
-            failure = std::current_exception(); // the list ends with the cards read so far
         }
+    } catch (...) {
+        // A failing driver or card event ends the list with the cards read so
+        // far; the build goes on and reports it at its end.
+        failure = std::current_exception();
     }
     if (!found)
         memo->SetText(QStringLiteral("No Card Found"));

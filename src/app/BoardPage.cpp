@@ -88,6 +88,7 @@ void TMainForm::CreatePageComponents()
     SetColor(clWhite);
     Handle()->setFont(PageFont());
     SetWindowState(wsMaximized);
+    SetAlign(alClient);
 
     BoardImage1 = Make<TBoardImage>(this, "BoardImage1", this, 158, 2, 600, 592);
     BoardImage1->SetAutoSize(false); // before the picture, or the panel takes its size

@@ -1,9 +1,12 @@
 #include "driver/DriverLibrary.h"
+#include "driver/DriverLibraryTesting.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
 #endif
 
 TGetNumCards GetNumCards = nullptr;
@@ -107,9 +110,21 @@ LibraryHandle OpenLibrary(const std::string& name)
     return handle;
 }
 
+// An export that is not code (a variable exported under an entry point's
+// name) would crash the first call through it: refused as if missing.
+bool IsCode(const void* address)
+{
+    MEMORY_BASIC_INFORMATION info{};
+    if (!VirtualQuery(address, &info, sizeof info) || info.State != MEM_COMMIT)
+        return false;
+    const DWORD exec = PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    return (info.Protect & exec) != 0;
+}
+
 void* Lookup(LibraryHandle handle, const char* name)
 {
-    return reinterpret_cast<void*>(GetProcAddress(handle, name));
+    void* const address = reinterpret_cast<void*>(GetProcAddress(handle, name));
+    return address && IsCode(address) ? address : nullptr;
 }
 #else
 using LibraryHandle = void*;
@@ -122,9 +137,56 @@ LibraryHandle OpenLibrary(const std::string& name)
     return handle;
 }
 
+// True when `address` lies in a loaded object's executable segment.
+bool InExecutableSegment(const void* address)
+{
+    struct Search {
+        ElfW(Addr) address;
+        bool found;
+    } search{reinterpret_cast<ElfW(Addr)>(address), false};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                const ElfW(Addr) start = info->dlpi_addr + ph.p_vaddr;
+                if (ph.p_type == PT_LOAD && (ph.p_flags & PF_X) && s->address >= start &&
+                    s->address < start + ph.p_memsz) {
+                    s->found = true;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        &search);
+    return search.found;
+}
+
+// Only a function may stand for an entry point: a variable exported under its
+// name would be called as code and crash. The dynamic symbol that holds the
+// address tells its type; where there is none (the target of an indirect
+// function) or it carries no type, the address must lie in executable code.
+bool IsFunction(const void* address)
+{
+    Dl_info info{};
+    void* entry = nullptr;
+    if (!dladdr1(address, &info, &entry, RTLD_DL_SYMENT))
+        return false;
+    const auto* symbol = static_cast<const ElfW(Sym)*>(entry);
+    if (symbol) {
+        const unsigned type = ELF64_ST_TYPE(symbol->st_info);
+        if (type == STT_FUNC || type == STT_GNU_IFUNC)
+            return true;
+        if (type != STT_NOTYPE)
+            return false; // data, a section, a file, thread-local storage
+    }
+    return InExecutableSegment(address);
+}
+
 void* Lookup(LibraryHandle handle, const char* name)
 {
-    return dlsym(handle, name);
+    void* const address = dlsym(handle, name);
+    return address && IsFunction(address) ? address : nullptr;
 }
 #endif
 

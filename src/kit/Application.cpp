@@ -5,6 +5,10 @@
 #include "Screen.h"
 #include "Trace.h"
 #include "WinControl.h"
+#include "WindowSystem.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -74,6 +78,8 @@ void TApplication::AboutToBlock()
 TControl* TApplication::FindControlAt(QPoint screenPos)
 {
     QWidget* widget = QApplication::widgetAt(screenPos);
+    if (!widget)
+        return FormFrameAt(screenPos); // a title bar or border is not Qt's
     TWinControl* wc = TWinControl::FromWidget(widget);
     if (!wc)
         return nullptr;
@@ -81,6 +87,29 @@ TControl* TApplication::FindControlAt(QPoint screenPos)
     if (TGraphicControl* g = wc->ControlAtPos(local, true))
         return g;
     return wc;
+}
+
+TForm* TApplication::FormFrameAt(QPoint screenPos)
+{
+    // The window manager draws the frames, so Qt finds no widget over them;
+    // the pointer there is over the form the frame belongs to, the topmost
+    // one where frames overlap.
+    std::vector<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized() && dynamic_cast<TForm*>(TWinControl::FromWidget(w)))
+            shown.push_back(w);
+    // Without the manager's word: windows kept on top first, the main form last.
+    const auto weight = [](const QWidget* w) {
+        auto* f = static_cast<TForm*>(TWinControl::FromWidget(w));
+        return (Application && Application->MainForm() == f ? 2 : 0) + (f->FormStyle() == fsStayOnTop ? 0 : 1);
+    };
+    std::stable_sort(shown.begin(), shown.end(), [&](const QWidget* a, const QWidget* b) { return weight(a) < weight(b); });
+    for (QWidget* w : WindowSystem::TopmostFirst(shown)) {
+        auto* form = static_cast<TForm*>(TWinControl::FromWidget(w));
+        if (form->OuterRect().contains(screenPos))
+            return form;
+    }
+    return nullptr;
 }
 
 namespace {

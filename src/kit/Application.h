@@ -34,6 +34,8 @@ public:
     bool IdleStep();
     // The innermost control under a screen point, disabled controls included.
     static TControl* FindControlAt(QPoint screenPos);
+    // The shown form whose frame (title bar, borders) lies under a screen point.
+    static TForm* FormFrameAt(QPoint screenPos);
     TControl* MouseControl() const { return FMouseControl; }
 
     // Called by the main form once its client area has painted: from then on

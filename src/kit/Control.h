@@ -32,7 +32,7 @@ public:
     virtual void SetBounds(int l, int t, int w, int h);
 
     bool Visible() const { return FVisible; }
-    void SetVisible(bool v);
+    virtual void SetVisible(bool v);
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
     bool Enabled() const { return FEnabled; }

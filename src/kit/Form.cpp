@@ -5,16 +5,36 @@
 #include "ExceptionGuard.h"
 #include "Menus.h"
 #include "Trace.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QWindow>
 
-#include <map>
+namespace {
+// A frame the manager tells of after the window's last move or resize still
+// counts.
+void WatchFrameExtents()
+{
+    static bool watching = false;
+    if (watching)
+        return;
+    watching = true;
+    WindowSystem::OnFrameExtentsChanged([](QWidget* window) {
+        if (auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(window)))
+            Guarded([form] { form->WindowGeometryChanged(); });
+    });
+}
+} // namespace
 
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 {
+    WatchFrameExtents();
     FWindow = new TFormWindow(this);
     FClient = new THostWidget(this, FWindow);
     FWindow->setCentralWidget(FClient);
@@ -29,83 +49,83 @@ TForm::~TForm()
 {
     if (Application && Application->MainForm() == this)
         Application->SetMainForm(nullptr);
+    delete FScreenWatch;
+    FScreenWatch = nullptr;
     // Owned components (menus among them) go before the window they live in.
     DestroyComponents();
 }
 
 QWidget* TForm::ClientWidget() const { return FClient; }
 
-namespace {
-// The window manager tells a window's frame only once it has framed the window;
-// until then the frame last seen on a window of the same kind is the best guess,
-// so that a window placed before then (a popup kept on screen) counts its frame
-// in. A maximised window is a kind of its own: it usually loses its borders.
-std::map<int, QSize> lastSeenFrames;
-QSize lastSeenFrame(0, 0); // of any window not maximised
-
-int FrameKind(const QWidget* window)
-{
-    return int(window->windowType()) | (window->isMaximized() ? 0x10000 : 0);
-}
-} // namespace
-
 QSize TForm::FrameSize() const
 {
-    const QSize frame = FWindow->frameGeometry().size() - FWindow->geometry().size();
-    if (FWindow->isVisible() && (frame.width() > 0 || frame.height() > 0)) {
-        FFrameKnown = true;
-        lastSeenFrames[FrameKind(FWindow)] = frame;
-        if (!FWindow->isMaximized())
-            lastSeenFrame = frame;
-        return frame;
-    }
-    if (FFrameKnown && FWindow->isVisible())
-        return frame; // framed before, frameless now
-    const auto seen = lastSeenFrames.find(FrameKind(FWindow));
-    return seen != lastSeenFrames.end() ? seen->second : lastSeenFrame;
+    const QMargins f = Frame();
+    return QSize(f.left() + f.right(), f.top() + f.bottom());
+}
+
+int TForm::MenuHeight() const
+{
+    if (!FMenu || !FWindow->menuWidget())
+        return 0;
+    QWidget* bar = FWindow->menuWidget();
+    return bar->isVisible() && bar->height() > 0 && FShownOnce ? bar->height() : bar->sizeHint().height();
 }
 
 QSize TForm::NonClientSize() const
 {
     const QSize frame = FrameSize();
-    int menuHeight = 0;
-    if (FMenu && FWindow->menuWidget()) {
-        QWidget* bar = FWindow->menuWidget();
-        menuHeight = bar->isVisible() && bar->height() > 0 && FShownOnce ? bar->height() : bar->sizeHint().height();
-    }
-    return QSize(frame.width(), frame.height() + menuHeight);
+    return QSize(frame.width(), frame.height() + MenuHeight());
 }
 
-int TForm::ClientWidth() const { return Width() - NonClientSize().width(); }
-int TForm::ClientHeight() const { return Height() - NonClientSize().height(); }
+int TForm::ClientWidth() const { return FClientWidthSet ? FSetClientWidth : Width() - NonClientSize().width(); }
+int TForm::ClientHeight() const { return FClientHeightSet ? FSetClientHeight : Height() - NonClientSize().height(); }
+
+QSize TForm::OuterFromClient() const
+{
+    const QSize nc = NonClientSize();
+    return QSize(FClientWidthSet ? FSetClientWidth + nc.width() : Width(),
+                 FClientHeightSet ? FSetClientHeight + nc.height() : Height());
+}
 
 void TForm::SetClientWidth(int w)
 {
-    const bool heightSet = FClientHeightSet;
-    SetClientSize(w, ClientHeight());
-    FClientHeightSet = heightSet;
+    FSetClientWidth = w;
+    FClientWidthSet = true;
+    ApplyClientSize();
 }
 
 void TForm::SetClientHeight(int h)
 {
-    const bool widthSet = FClientWidthSet;
-    SetClientSize(ClientWidth(), h);
-    FClientWidthSet = widthSet;
+    FSetClientHeight = h;
+    FClientHeightSet = true;
+    ApplyClientSize();
 }
 
 void TForm::SetClientSize(int w, int h)
 {
-    const QSize nc = NonClientSize();
-    SetBounds(Left(), Top(), w + nc.width(), h + nc.height());
+    FSetClientWidth = w;
+    FSetClientHeight = h;
     FClientWidthSet = true;
     FClientHeightSet = true;
+    ApplyClientSize();
+}
+
+void TForm::ApplyClientSize()
+{
+    const QSize outer = OuterFromClient();
+    FSyncing = true;
+    TWinControl::SetBounds(Left(), Top(), outer.width(), outer.height());
+    FSyncing = false;
+    PushBoundsToWindow(); // also when the outer size the model holds is unchanged
+    ClientResized(ClientWidth(), ClientHeight());
 }
 
 void TForm::SetBounds(int l, int t, int w, int h)
 {
     // The window never gets smaller than its minimum size, so neither does its model.
-    w = std::max(w, FMinWidth);
-    h = std::max(h, FMinHeight);
+    const QSize frame = FrameSize();
+    w = std::max(w, FMinInside.width() + frame.width());
+    h = std::max(h, FMinInside.height() + frame.height());
     if (w != Width())
         FClientWidthSet = false;
     if (h != Height())
@@ -122,61 +142,170 @@ void TForm::BoundsChanged()
     ClientResized(ClientWidth(), ClientHeight());
 }
 
+bool TForm::ManagerSized() const
+{
+    // Maximised or full screen, the window's rectangle is the manager's.
+    return FWindow->isVisible() && (FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+           WindowSystem::ManagerRunning();
+}
+
 void TForm::PushBoundsToWindow()
 {
+    if (ManagerSized())
+        return;
+    // Qt's window is the client area with the menu bar.
     const QSize frame = FrameSize();
+    const QSize size(std::max(1, FClientWidthSet ? FSetClientWidth : Width() - frame.width()),
+                     std::max(1, FClientHeightSet ? FSetClientHeight + MenuHeight() : Height() - frame.height()));
+    // A place left to the window manager is not set before it has chosen one.
+    const bool place = FPosition != poDefault || FManagerPlaced;
     FSyncing = true;
-    FWindow->move(Left(), Top());
-    FWindow->resize(std::max(1, Width() - frame.width()), std::max(1, Height() - frame.height()));
+    if (place && FFrameKnown && WindowSystem::IsX11()) {
+        // The client area goes inside the frame the manager draws, so that the
+        // frame's corner is at Left, Top. (Elsewhere Qt places by the frame's
+        // corner itself, from frames it knows.)
+        const QRect client(QPoint(Left() + FFrame.left(), Top() + FFrame.top()), size);
+        // Qt asks only for what it thinks changed; where the window really is
+        // may differ (the manager moved it since), so we ask ourselves then.
+        const bool qtWouldSkip = FWindow->isVisible() && FWindow->geometry() == client && ClientRect() != client;
+        FWindow->setGeometry(client);
+        if (qtWouldSkip)
+            WindowSystem::MoveResizeClient(FWindow, client);
+        // Asked of the window itself too: Qt passes on only what it thinks
+        // changed, and a place the manager chose must be asked for again to
+        // be kept when the window is shown again.
+        if (QWindow* handle = FWindow->windowHandle(); handle && !FWindow->isVisible())
+            handle->setGeometry(client);
+    } else {
+        // Not known yet: the manager puts the frame's corner where we ask.
+        if (place)
+            FWindow->move(Left(), Top());
+        FWindow->resize(size);
+    }
     FSyncing = false;
 }
 
-void TForm::ApplyFirstShowBounds()
+bool TForm::RefreshFrame()
 {
-    // Keep the sizes the form was given, outer or client side by side, and its
-    // outer position, now with the frame the window has.
-    ApplyMinimumSize();
-    const QSize nc = NonClientSize();
-    const int w = FClientWidthSet ? FWantedClient.width() + nc.width() : FWanted.width();
-    const int h = FClientHeightSet ? FWantedClient.height() + nc.height() : FWanted.height();
-    QPoint at = FWanted.topLeft();
-    if (TForm* main = CentringMainForm())
-        at = CentreOver(main, w, h); // centred with the size it has now
-    const bool widthSet = FClientWidthSet, heightSet = FClientHeightSet;
-    SetBounds(at.x(), at.y(), w, h);
-    FClientWidthSet = widthSet;
-    FClientHeightSet = heightSet;
-    PushBoundsToWindow(); // also when the model already held these bounds
-}
-
-bool TForm::PlaceOnceFramed()
-{
-    // The first word from the window manager after the first show: if it has
-    // framed the window by then, place the window again with its real frame.
-    if (!FFramePending || !FWindow->isVisible())
+    std::optional<QMargins> frame;
+    if (WindowSystem::IsX11()) {
+        frame = WindowSystem::FrameExtents(FWindow);
+        if (!frame && FWindow->isVisible() && !WindowSystem::ManagerRunning())
+            frame = QMargins(); // nobody frames our windows
+    } else if (FWindow->isVisible()) {
+        const QRect outer = FWindow->frameGeometry();
+        const QRect inner = FWindow->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    if (!frame || (FFrameKnown && *frame == FFrame))
         return false;
-    FFramePending = false;
-    FrameSize();
-    if (!FFrameKnown)
-        return false;
-    ApplyFirstShowBounds();
+    FFrame = *frame;
+    FFrameKnown = true;
     return true;
 }
 
-void TForm::WindowResized()
+void TForm::LearnFrame()
 {
-    if (FSyncing)
+    if (FFrameKnown)
         return;
-    if (PlaceOnceFramed())
-        return;
-    const QRect g = FWindow->frameGeometry();
+    std::optional<QMargins> frame;
+    if (WindowSystem::IsX11()) {
+        frame = WindowSystem::RequestFrameExtents(FWindow);
+    } else {
+        // Elsewhere the platform knows its frames as soon as a window of the
+        // kind exists; a stand-in asks, so that ours is made only when shown.
+        QWindow standIn;
+        standIn.setFlags(FWindow->windowFlags());
+        standIn.create();
+        if (!standIn.frameMargins().isNull())
+            frame = standIn.frameMargins();
+    }
+    if (frame) {
+        FFrame = *frame;
+        FFrameKnown = true;
+        FrameLearnt();
+    }
+}
+
+void TForm::FrameLearnt()
+{
+    // Sides given as client sizes keep them and the outer size grows by the
+    // frame; sides given as outer sizes keep those and the client gives way.
+    const QSize outer = OuterFromClient();
+    QPoint at(Left(), Top());
+    if (FPlacePending)
+        if (TForm* main = CentringMainForm())
+            at = CentreOver(main, outer.width(), outer.height());
     FSyncing = true;
-    TWinControl::SetBounds(g.left(), g.top(), g.width(), g.height());
+    TWinControl::SetBounds(at.x(), at.y(), outer.width(), outer.height());
     FSyncing = false;
+    // Whoever placed the window by its outer size does so again, before the
+    // window is told.
+    if ((FPlacePending || FWindow->isVisible()) && OnFramed)
+        OnFramed();
+    ApplyMinimumSize();
+    PushBoundsToWindow();
     ClientResized(ClientWidth(), ClientHeight());
 }
 
-void TForm::WindowMoved() { WindowResized(); }
+void TForm::WindowGeometryChanged()
+{
+    // A hidden window does not move by itself; what Qt says while hiding it is stale.
+    if (FSyncing || !FWindow->isVisible())
+        return;
+    if (FWindow->isVisible() && RefreshFrame() && !ManagerSized()) {
+        FrameLearnt();
+        FPlacePending = false;
+        ScheduleFillWorkArea();
+        return;
+    }
+    if (FFrameKnown && FWindow->isVisible())
+        FPlacePending = false;
+    // Mapped, the window stands where the manager put it: from now on that
+    // place is ours to keep.
+    if (FWindow->windowHandle() && FWindow->windowHandle()->isExposed())
+        FManagerPlaced = true;
+    // What the window really has now is the model's: a drag, the manager's
+    // own placement, a maximised or restored window.
+    // Qt's view, which follows the server's word in order; the server asked
+    // now may be answering an older request.
+    const QRect inner = FWindow->geometry();
+    const QMargins frame = Frame();
+    const QRect outer = inner.marginsAdded(frame);
+    if (FClientWidthSet)
+        FSetClientWidth = inner.width();
+    if (FClientHeightSet)
+        FSetClientHeight = inner.height() - MenuHeight();
+    FSyncing = true;
+    TWinControl::SetBounds(outer.left(), outer.top(), outer.width(), outer.height());
+    FSyncing = false;
+    ClientResized(ClientWidth(), ClientHeight());
+    ScheduleFillWorkArea();
+}
+
+void TForm::WindowStateChanged()
+{
+    if (FWindow->isVisible())
+        RefreshFrame();
+    ScheduleFillWorkArea();
+}
+
+QRect TForm::ClientRect() const
+{
+    // Qt's window rectangle: the client area with the menu bar.
+    if (FWindow->isVisible())
+        if (auto real = WindowSystem::ClientRect(FWindow))
+            return *real;
+    return FWindow->geometry();
+}
+
+QRect TForm::OuterRect() const
+{
+    if (FWindow->isVisible())
+        return ClientRect().marginsAdded(Frame());
+    return BoundsRect();
+}
 
 QString TForm::Caption() const { return FWindow->windowTitle(); }
 void TForm::SetCaption(const QString& caption) { FWindow->setWindowTitle(caption); }
@@ -197,31 +326,48 @@ void TForm::SetFormStyle(TFormStyle style)
     ApplyWindowFlags();
 }
 
+void TForm::SetPosition(TPosition p)
+{
+    FPosition = p;
+    // Qt asks the manager for the window's place only once it has been moved.
+    if (p == poDefault && !FShownOnce)
+        FWindow->setAttribute(Qt::WA_Moved, false);
+}
+
 void TForm::ApplyWindowFlags()
 {
-    Qt::WindowFlags flags = FBorderStyle == bsSizeToolWin ? Qt::Tool : Qt::Window;
-    if (FBorderStyle == bsDialog)
+    Qt::WindowFlags flags = Qt::Window;
+    if (FBorderStyle == bsSizeToolWin) {
+        // A narrow caption with a close button alone: the managers read the
+        // tool type and the Motif hints (no minimise, no maximise) from these.
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    } else if (FBorderStyle == bsDialog) {
         flags = Qt::Dialog;
+    }
     if (FFormStyle == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     const bool shown = FWindow->isVisible();
     FWindow->setWindowFlags(flags);
+    // Another kind of window gets another frame.
+    if (!shown)
+        FFrameKnown = false;
     if (shown)
         FWindow->show();
 }
 
 void TForm::SetMinimumSize(int w, int h)
 {
-    FMinWidth = w;
-    FMinHeight = h;
+    // Kept as the least inside the frame: a frame learnt later, or drawn
+    // otherwise than first said, does not change what the window may shrink to.
+    const QSize frame = FrameSize();
+    FMinInside = QSize(std::max(0, w - frame.width()), std::max(0, h - frame.height()));
     ApplyMinimumSize();
 }
 
 void TForm::ApplyMinimumSize()
 {
     // Qt's minimum size leaves out the frame but includes the menu bar.
-    const QSize frame = FrameSize();
-    FWindow->setMinimumSize(std::max(0, FMinWidth - frame.width()), std::max(0, FMinHeight - frame.height()));
+    FWindow->setMinimumSize(FMinInside);
 }
 
 void TForm::SetMenu(TMainMenu* menu)
@@ -229,7 +375,31 @@ void TForm::SetMenu(TMainMenu* menu)
     FMenu = menu;
     if (menu)
         FWindow->setMenuBar(menu->Bar());
+    const QSize outer = OuterFromClient();
+    if (outer != QSize(Width(), Height())) {
+        FSyncing = true;
+        TWinControl::SetBounds(Left(), Top(), outer.width(), outer.height());
+        FSyncing = false;
+    }
+    PushBoundsToWindow();
     ClientResized(ClientWidth(), ClientHeight());
+}
+
+void TForm::SetVisible(bool v)
+{
+    if (v && Visible() && Minimized()) {
+        Restore();
+        return;
+    }
+    TWinControl::SetVisible(v);
+}
+
+bool TForm::Minimized() const { return FWindow->isVisible() && FWindow->isMinimized(); }
+
+void TForm::Restore()
+{
+    WindowSystem::Restore(FWindow);
+    ScheduleFillWorkArea();
 }
 
 void TForm::VisibleChanged()
@@ -237,16 +407,24 @@ void TForm::VisibleChanged()
     if (!FWindow)
         return;
     if (!Visible()) {
-        FFramePending = false;
+        FPlacePending = false;
+        if (FWindow->isVisible())
+            FManagerPlaced = true; // it was on screen: where it stood is its place
         FWindow->hide();
         return;
     }
     if (FWindow->isVisible())
         return;
-    if (!FShownOnce)
+    const bool first = !FShownOnce;
+    // Shown again where it was, not wherever the manager would put it now.
+    if (!first && FManagerPlaced)
+        PushBoundsToWindow();
+    if (first) {
+        // Where the manager tells the frame before the window is mapped, the
+        // window is placed by its real outer size from the start.
+        LearnFrame();
         PlaceOnFirstShow();
-    FWanted = BoundsRect();
-    FWantedClient = QSize(ClientWidth(), ClientHeight());
+    }
     // What the windows on screen were asked to repaint goes out before this one
     // is mapped: a lit circle shows before its popup, and the X server is
     // still quick to answer, before the window manager takes up the new window.
@@ -255,14 +433,12 @@ void TForm::VisibleChanged()
         FWindow->showMaximized();
     else
         FWindow->show();
-    const bool first = !FShownOnce;
     FShownOnce = true;
-    if (first && FWindowState != wsMaximized) {
-        // The frame may be known only now, or only once the window manager has
-        // framed the window: place it again then.
-        ApplyFirstShowBounds();
-        FFramePending = !FFrameKnown;
-    }
+    // Not framed yet: placed again once it is.
+    if (first && FWindowState != wsMaximized)
+        FPlacePending = true;
+    WatchScreen();
+    ScheduleFillWorkArea();
     TraceMark(QStringLiteral("shown:") + Caption());
 }
 
@@ -274,14 +450,18 @@ TForm* TForm::CentringMainForm() const
 
 QPoint TForm::CentreOver(const TForm* main, int w, int h)
 {
-    return QPoint(main->Left() + (main->Width() - w) / 2, main->Top() + (main->Height() - h) / 2);
+    const QRect outer = main->OuterRect();
+    return QPoint(outer.left() + (outer.width() - w) / 2, outer.top() + (outer.height() - h) / 2);
 }
 
 void TForm::PlaceOnFirstShow()
 {
     if (TForm* main = CentringMainForm()) {
         const QPoint at = CentreOver(main, Width(), Height());
-        SetBounds(at.x(), at.y(), Width(), Height());
+        FSyncing = true;
+        TWinControl::SetBounds(at.x(), at.y(), Width(), Height());
+        FSyncing = false;
+        PushBoundsToWindow();
     }
 }
 
@@ -293,6 +473,10 @@ void TForm::Show()
 
 void TForm::BringToFront()
 {
+    if (Minimized()) {
+        Restore();
+        return;
+    }
     FWindow->raise();
     FWindow->activateWindow();
 }
@@ -325,7 +509,7 @@ void TForm::WindowCloseRequested() { Close(); }
 
 void TForm::WindowActivated(bool active)
 {
-    PlaceOnceFramed();
+    WindowGeometryChanged();
     Perform(WM_ACTIVATE, active ? 1 : 0);
     const TNotifyEvent& event = active ? OnActivate : OnDeactivate;
     if (event)
@@ -390,11 +574,18 @@ void TFormWindow::keyPressEvent(QKeyEvent* event)
 void TFormWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    Guarded([&] { FForm->WindowResized(); });
+    Guarded([&] { FForm->WindowGeometryChanged(); });
 }
 
 void TFormWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    Guarded([&] { FForm->WindowMoved(); });
+    Guarded([&] { FForm->WindowGeometryChanged(); });
+}
+
+void TFormWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Guarded([&] { FForm->WindowStateChanged(); });
 }

@@ -5,6 +5,8 @@
 #include "WinControl.h"
 
 #include <QMainWindow>
+#include <QElapsedTimer>
+#include <QMargins>
 
 class TMainMenu;
 class TButton;
@@ -27,10 +29,14 @@ public:
     QWidget* ClientWidget() const override;
     int ClientWidth() const override;
     int ClientHeight() const override;
+    // A side given as a client size stays that client size, whatever frame
+    // the window manager puts around it; the outer size follows the frame.
     void SetClientWidth(int w);
     void SetClientHeight(int h);
     void SetClientSize(int w, int h);
     void SetBounds(int l, int t, int w, int h) override;
+    // Showing a window that was minimised brings it back; otherwise as usual.
+    void SetVisible(bool v) override;
 
     QString Caption() const;
     void SetCaption(const QString& caption);
@@ -39,36 +45,53 @@ public:
     TFormStyle FormStyle() const { return FFormStyle; }
     void SetWindowState(TWindowState state) { FWindowState = state; }
     TWindowState WindowState() const { return FWindowState; }
-    void SetPosition(TPosition p) { FPosition = p; }
+    // poDefault leaves the place to the window manager.
+    void SetPosition(TPosition p);
     void SetMinimumSize(int w, int h);
 
     TMainMenu* Menu() const { return FMenu; }
     void SetMenu(TMainMenu* menu);
 
-    // Shows the window (bringing it to the front); Close runs OnClose and then
-    // hides the window, or ends the program for the main form.
+    // Shows the window (bringing it to the front, back from minimised); Close
+    // runs OnClose and then hides the window, or ends the program for the main form.
     void Show();
     void Close();
     void BringToFront();
     bool Active() const;
+    bool Minimized() const;
     void SetActiveControl(TWinControl* control);
 
     TCloseEvent OnClose;
     TNotifyEvent OnCreate;
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
+    // Called when the frame of a shown window turns out other than known
+    // before (framed only once shown, or drawn otherwise than first said):
+    // whoever placed the window by its outer size places it again.
+    std::function<void()> OnFramed;
 
     // The outer size less the client size: frame, caption and menu bar.
     QSize NonClientSize() const;
-    // The window frame alone (caption and borders).
+    // The window frame alone (caption and borders), as the manager drew it;
+    // nothing while it is not known.
     QSize FrameSize() const;
+    QMargins Frame() const { return FFrameKnown ? FFrame : QMargins(); }
+    bool FrameKnown() const { return FFrameKnown; }
+    // Asks the window manager now which frame it will draw, where it can say
+    // so before the window is shown.
+    void LearnFrame();
+    // The rectangle the window covers on screen, frame included: where the
+    // pointer is over this window.
+    QRect OuterRect() const;
+    // Where the client area (with the menu bar) really is on screen.
+    QRect ClientRect() const;
 
     // Called by the window.
     void WindowActivated(bool active);
     void WindowCloseRequested();
-    void WindowResized();
+    void WindowGeometryChanged();
+    void WindowStateChanged();
     bool HandleDialogKey(int key);
-    void WindowMoved();
 
 protected:
     void BoundsChanged() override;
@@ -81,8 +104,16 @@ private:
     static QPoint CentreOver(const TForm* main, int w, int h);
     void ApplyMinimumSize();
     void PushBoundsToWindow();
-    void ApplyFirstShowBounds();
-    bool PlaceOnceFramed();
+    bool ManagerSized() const;
+    int MenuHeight() const;
+    bool RefreshFrame();
+    void FrameLearnt();
+    QSize OuterFromClient() const;
+    void ApplyClientSize();
+    void Restore();
+    void WatchScreen();
+    void ScheduleFillWorkArea();
+    void FillWorkArea();
 
     TFormWindow* FWindow = nullptr;
     THostWidget* FClient = nullptr;
@@ -93,16 +124,22 @@ private:
     TPosition FPosition = poDesigned;
     bool FShownOnce = false;
     bool FSyncing = false;
-    int FMinWidth = 0, FMinHeight = 0; // outer size
-    // Whether each side was last given as a client size: until the window is
-    // first shown its frame is unknown, and showing keeps what was asked for.
+    QSize FMinInside{0, 0}; // the least size of Qt's window: outer less the frame
+    // Which side was last given as a client size, and that size.
     bool FClientWidthSet = false, FClientHeightSet = false;
-    // The bounds and client size asked for when the window was first shown,
-    // applied again once the window manager has framed it.
-    QRect FWanted;
-    QSize FWantedClient;
-    bool FFramePending = false;
-    mutable bool FFrameKnown = false;
+    int FSetClientWidth = 0, FSetClientHeight = 0;
+    // The frame the window manager draws, once it has told us.
+    QMargins FFrame;
+    bool FFrameKnown = false;
+    // Shown for the first time and not yet framed: placed again once it is.
+    bool FPlacePending = false;
+    // A window placed by the manager (poDefault) has been mapped there.
+    bool FManagerPlaced = false;
+    // Filling the work area (alClient): requests in a row, and when the last went.
+    bool FFillPending = false;
+    int FFillTries = 0;
+    QElapsedTimer FFillClock;
+    QObject* FScreenWatch = nullptr;
 };
 
 class TFormWindow : public QMainWindow {
@@ -115,6 +152,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     TForm* FForm;

@@ -4,6 +4,7 @@
 #include "Accessibility.h"
 #include "WinControl.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -89,6 +90,10 @@ void TWinControl::HostFocusWrap(bool forward)
 
 bool TWinControl::HostKeyPress(int key)
 {
+    // A key that a child widget left unused passes through here on its way
+    // to the window; it belongs to that widget, not to a drawn control.
+    if (!ClientWidget() || !ClientWidget()->hasFocus())
+        return false;
     const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
     const bool back = key == Qt::Key_Left || key == Qt::Key_Up;
     if (forward || back) {
@@ -127,7 +132,18 @@ void TWinControl::HostFocusIn(Qt::FocusReason reason)
         NotifyWindowlessAccessible(FFocusedChild, QAccessible::Focus);
 }
 
-void TWinControl::HostFocusOut() { InvalidateFocusMark(); }
+void TWinControl::HostFocusOut()
+{
+    InvalidateFocusMark();
+    // A windowed control of the same window took the keyboard: the drawn
+    // control's focus ends there, and only Tab, an arrow or a click brings it
+    // back. Focus lost to another window (a popup, a menu, a deactivation)
+    // comes back with the window, as a widget's does.
+    QWidget* host = ClientWidget();
+    QWidget* now = QApplication::focusWidget();
+    if (host && now && now != host && now->window() == host->window())
+        SetFocusedChild(nullptr);
+}
 
 // A dotted frame, black and white by turns, that shows on any photograph; drawn
 // pixel by pixel so that it stays one pixel wide at any screen density.

@@ -44,6 +44,7 @@ protected:
     {
         form.reset();
         Screen::SetSize(std::nullopt);
+        Screen::SetWorkArea(std::nullopt);
         Screen::SetCursorPos(std::nullopt);
         QCoreApplication::processEvents();
     }
@@ -272,6 +273,51 @@ TEST_F(PopupGeometry, PopupIsKeptOnTheScreen)
         EXPECT_EQ(popup->BoundsRect().size(), outer.size());
         if (k.edge == Right)
             EXPECT_EQ(outer.right() + 1, k.screen.width());
+    }
+}
+
+// The page's places are relative to the work area of the main window's screen
+// (a second monitor right of the first, a panel along the top): the popup
+// opens there and is kept within that area, not the primary screen.
+TEST_F(PopupGeometry, PopupOpensOnTheWorkAreaOfTheMainWindowsScreen)
+{
+    struct Case {
+        QRect area;
+        QPoint panelAt;
+        QPoint want; // outer corner; -1: on the area's right or bottom edge
+    };
+    const Case cases[] = {
+        // Primary at 0, 0 without panels: as ever, (-32, +51) from the page.
+        {QRect(0, 0, 1280, 1024), QPoint(400, 300), QPoint(368, 351)},
+        // Second monitor right of the first.
+        {QRect(1280, 0, 1024, 768), QPoint(400, 300), QPoint(1280 + 368, 351)},
+        // A panel 30 high along the top.
+        {QRect(0, 30, 1280, 994), QPoint(400, 300), QPoint(368, 30 + 351)},
+        // Off that monitor's bottom edge: pulled back onto it, not onto the
+        // primary screen's (1024 high).
+        {QRect(1280, 0, 1024, 768), QPoint(300, 700), QPoint(1280 + 268, -1)},
+        // Off the right edge of a work area with a panel on the right.
+        {QRect(0, 30, 1200, 994), QPoint(1150, 100), QPoint(-1, 30 + 151)},
+        // Left of the work area: its left edge.
+        {QRect(1280, 0, 1024, 768), QPoint(-200, 100), QPoint(1280, 151)},
+    };
+    for (const Case& k : cases) {
+        SetUp();
+        Screen::SetWorkArea(k.area);
+        AddPanel(k.panelAt.x(), k.panelAt.y(), 194, 100);
+        TPopupForm* popup = Open();
+        ASSERT_NE(popup, nullptr);
+        const QRect outer = Outer(popup);
+        QPoint want = k.want;
+        if (want.x() < 0)
+            want.setX(k.area.right() + 1 - outer.width());
+        if (want.y() < 0)
+            want.setY(k.area.bottom() + 1 - outer.height());
+        EXPECT_EQ(outer.topLeft(), want) << k.area.x() << "," << k.area.y() << " panel " << k.panelAt.x();
+        EXPECT_EQ(popup->BoundsRect(), outer);
+        EXPECT_TRUE(k.area.contains(outer));
+        form.reset();
+        Screen::SetWorkArea(std::nullopt);
     }
 }
 

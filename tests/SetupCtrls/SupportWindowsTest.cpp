@@ -6,6 +6,7 @@
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TechForm.h"
 #include "driver/DriverLibrary.h"
+#include "driver/DriverLibraryTesting.h"
 #include "kit/Application.h"
 #include "kit/Button.h"
 #include "kit/ExceptionGuard.h"
@@ -17,6 +18,7 @@
 #include "kit/Screen.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLibrary>
 #include <QMenu>
 #include <QTest>
@@ -381,6 +383,106 @@ TEST_F(SupportWindows, DriverWithoutGetNumCardsListsNoCards)
     EXPECT_EQ(sup->PCIForm()->PCIMemo->Lines(), QStringList{"No Card Found"});
     EXPECT_EQ(sup->HeaderLabel()->Caption(), "No KX-3310 Found");
     EXPECT_TRUE(reports.isEmpty());
+}
+
+// Hostile driver libraries: whatever GetNumCards does short of crashing, the
+// build finishes: title, "No Card Found", help window on its timer.
+struct HostileDriverCase {
+    const char* name;
+    const char* library;
+    QStringList reported;
+};
+
+class SupportWindowsHostileDriver : public SupportWindows, public ::testing::WithParamInterface<HostileDriverCase> {};
+
+TEST_P(SupportWindowsHostileDriver, TheBuildFinishesWithNoCardFound)
+{
+    const HostileDriverCase& c = GetParam();
+    driver_testing::ResetBinding();
+    driver_testing::SetLibraryName(c.library);
+    ListCards({QStringLiteral("never asked")});
+    Guarded([this] { sup->BuildSupportWindows(); }); // as the idle step runs it
+
+    EXPECT_EQ(reports, c.reported);
+    EXPECT_TRUE(asked.empty());
+    ASSERT_NE(sup->PCIForm(), nullptr);
+    EXPECT_EQ(sup->PCIForm()->PCIMemo->Lines(), QStringList{"No Card Found"});
+    ASSERT_NE(sup->HeaderLabel(), nullptr);
+    EXPECT_EQ(sup->HeaderLabel()->Caption(), "No KX-3310 Found");
+    ASSERT_NE(sup->TechForm(), nullptr);
+    ASSERT_NE(sup->HelpForm(), nullptr);
+    EXPECT_TRUE(sup->HelpPending());
+    ASSERT_TRUE(sup->MessageWindow()->TimerRunning(1));
+    // The timer opens the help window by itself.
+    QElapsedTimer t;
+    t.start();
+    while (!sup->HelpForm()->Visible() && t.elapsed() < 2000)
+        QTest::qWait(20);
+    EXPECT_TRUE(sup->HelpForm()->Visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SupportWindows, SupportWindowsHostileDriver,
+    ::testing::Values(HostileDriverCase{"GetNumCardsThrows", CARDLINK_THROWING, {"card driver failed to count the cards"}},
+                      // Refused as if missing: calling it would have jumped into data.
+                      HostileDriverCase{"GetNumCardsIsData", CARDLINK_DATA_EXPORT, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One card is one line: breaks become blanks, control characters and direction
+// overrides, embeddings and isolates go, and a line is at most 200 characters
+// and an ellipsis.
+TEST_F(SupportWindows, EachCardStringShowsAsOneCleanBoundedLine)
+{
+    const QChar rlo(0x202E), lre(0x202A), pdf(0x202C), rli(0x2067), pdi(0x2069);
+    const QString longName = QString(500, QChar('A'));
+    struct Case {
+        QString given, shown;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("KX-3310 #1 serial 4711"), QStringLiteral("KX-3310 #1 serial 4711")},
+        {QStringLiteral("KX-3310\r\nslot 2\tbus 1"), QStringLiteral("KX-3310  slot 2 bus 1")},
+        {QStringLiteral("bell\x07 nul") + QChar(0) + QStringLiteral("del\x7f c1") + QChar(0x9B) + QStringLiteral("end"),
+         QStringLiteral("bell nuldel c1end")},
+        {QStringLiteral("evil") + rlo + QStringLiteral("exe.txt"), QStringLiteral("evilexe.txt")},
+        {lre + QStringLiteral("a") + pdf + rli + QStringLiteral("b") + pdi + QChar(0x2028) + QStringLiteral("c"),
+         QStringLiteral("ab c")},
+        {QStringLiteral("lone ") + QChar(0xD800) + QStringLiteral("surrogate ") + QString::fromUcs4(U"\U0001F600"),
+         QStringLiteral("lone surrogate ") + QString::fromUcs4(U"\U0001F600")},
+        {longName, QString(200, QChar('A')) + QChar(0x2026)},
+        {QStringLiteral("\r\n\t") + rlo, QString()}, // nothing left to show: no line
+    };
+    UseDriverWithCards(std::int32_t(cases.size()));
+    QStringList given;
+    for (const Case& c : cases)
+        given << c.given;
+    ListCards(given);
+    sup->BuildSupportWindows();
+
+    QStringList expected;
+    for (const Case& c : cases)
+        if (!c.shown.isEmpty())
+            expected << c.shown;
+    EXPECT_EQ(sup->PCIForm()->PCIMemo->Lines(), expected);
+    EXPECT_EQ(sup->PCIForm()->PCIMemo->Lines().size(), int(cases.size()) - 1) << "one card, one line";
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+// Ten cards of 1 MiB each used to hold the window for half a minute in text
+// layout; bounded lines build at once.
+TEST_F(SupportWindows, HugeCardStringsDoNotHoldTheWindow)
+{
+    UseDriverWithCards(10);
+    const QString huge(1 << 20, QChar('W'));
+    sup->SetOnGetCardString([&](TObject*, std::int32_t) { return huge; });
+    QElapsedTimer t;
+    t.start();
+    sup->BuildSupportWindows();
+    sup->PCIForm()->Handle()->grab(); // lays the text out and paints it
+    EXPECT_LT(t.elapsed(), 2000);
+    const QStringList shown = sup->PCIForm()->PCIMemo->Lines();
+    ASSERT_EQ(shown.size(), 10);
+    for (const QString& line : shown)
+        EXPECT_EQ(line.size(), 201);
 }
 
 TEST_F(SupportWindows, CardsEntryGoesFirstIntoFileAndReopensTheWindow)

@@ -1,4 +1,5 @@
 #include "driver/DriverLibrary.h"
+#include "driver/DriverLibraryTesting.h"
 
 #include <QApplication>
 #include <QLibrary>
@@ -179,7 +180,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LibraryCase{"Complete", CARDLINK_COMPLETE, false, {}},
                     LibraryCase{"WithoutEmergencyReboot", CARDLINK_NO_REBOOT, false,
                                 {"EmergencyReboot"}},
-                    LibraryCase{"WithNoEntryPoints", CARDLINK_EMPTY, true, {}}),
+                    LibraryCase{"WithNoEntryPoints", CARDLINK_EMPTY, true, {}},
+                    // A variable exported under an entry point's name is no entry point:
+                    // calling it would jump into data.
+                    LibraryCase{"GetNumCardsExportedAsData", CARDLINK_DATA_EXPORT, false, {"GetNumCards"}}
+#ifdef CARDLINK_IFUNC
+                    ,
+                    LibraryCase{"GetNumCardsAsIndirectFunction", CARDLINK_IFUNC, false, {}}
+#endif
+                    ),
     [](const testing::TestParamInfo<LibraryCase>& info) { return info.param.label; });
 
 // Each entry point missing in turn, from a library that exports all the others.

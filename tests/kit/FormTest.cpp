@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -212,6 +213,74 @@ TEST_F(FormTest, PendingRepaintsOfShownWindowsAreDoneBeforeAnotherWindowShows)
     second->Show(); // no event loop in between
     EXPECT_EQ(painted, QStringList({"spot"}));
     EXPECT_TRUE(second->Handle()->isVisible());
+}
+
+// Minimised behind the program's back, a form comes back whichever way the
+// program shows it.
+TEST_F(FormTest, ShowingAMinimisedFormBringsItBack)
+{
+    struct Way {
+        const char* name;
+        std::function<void(TForm*)> show;
+    } ways[] = {
+        {"Show", [](TForm* f) { f->Show(); }},
+        {"BringToFront", [](TForm* f) { f->BringToFront(); }},
+        {"SetVisible", [](TForm* f) { f->SetVisible(true); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        delete form;
+        form = new Logging<TForm>(nullptr, "Form", &journal);
+        form->SetBounds(40, 50, 300, 200);
+        ShowAndWait(form);
+        form->Handle()->showMinimized();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(form->Minimized());
+
+        way.show(form);
+        QCoreApplication::processEvents();
+
+        EXPECT_FALSE(form->Handle()->isMinimized());
+        EXPECT_FALSE(form->Minimized());
+        EXPECT_TRUE(form->Visible());
+        EXPECT_TRUE(form->Handle()->isVisible());
+    }
+}
+
+// alClient on a top-level form: it fills the work area of its screen while
+// shown, and goes back to it when made smaller or restored from maximised.
+TEST_F(FormTest, AlignClientFormFillsTheWorkAreaOfItsScreen)
+{
+    form->SetBounds(265, 126, 853, 698);
+    form->SetAlign(alClient);
+    ShowAndWait(form);
+    QWidget* w = form->Handle();
+    const QRect area = w->screen()->availableGeometry();
+    const auto fills = [&] { return form->OuterRect() == area && form->BoundsRect() == area; };
+    EXPECT_TRUE(QTest::qWaitFor(fills, 2000)) << form->Left() << "," << form->Top() << " " << form->Width();
+    EXPECT_EQ(form->ClientWidget()->size(), QSize(form->ClientWidth(), form->ClientHeight()));
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"made smaller from outside", [w] { w->setGeometry(300, 200, 400, 300); }},
+        {"maximised then restored", [w] {
+             w->showMaximized();
+             QCoreApplication::processEvents();
+             w->showNormal();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_TRUE(QTest::qWaitFor(fills, 2000)) << form->Left() << "," << form->Top() << " " << form->Width();
+    }
+
+    // Not so while minimised: it stays minimised.
+    w->showMinimized();
+    QTest::qWait(50);
+    EXPECT_TRUE(w->isMinimized());
 }
 
 TEST_F(FormTest, StayOnTopAndToolWindowSetTheWindowFlags)

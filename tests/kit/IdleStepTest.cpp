@@ -259,4 +259,27 @@ TEST_F(IdleLoopTest, OnIdleThatIsNotDoneIsCalledAgainWithoutOtherEvents)
     EXPECT_EQ(idles, 50);
 }
 
+// The window system draws the frame, so no widget lies under a title bar or
+// border; the pointer there is over the form all the same.
+TEST_F(IdleStepTest, PointerOnTheFrameIsOverTheForm)
+{
+    const QRect outer = form->Handle()->frameGeometry();
+    const QRect inner = form->Handle()->geometry();
+    if (outer == inner)
+        GTEST_SKIP() << "this platform draws no frame";
+    ASSERT_EQ(form->OuterRect(), outer);
+    StepAt({20, 20}); // over A first
+    Take();
+
+    Screen::SetCursorPos(QPoint(inner.center().x(), outer.top()));
+    app->IdleStep();
+    EXPECT_EQ(app->MouseControl(), form);
+    EXPECT_EQ(Take(), QStringList({"leave A 0 0", "enter Form 0 0"}));
+
+    Screen::SetCursorPos(QPoint(outer.right() + 50, outer.top()));
+    app->IdleStep();
+    EXPECT_EQ(app->MouseControl(), nullptr);
+    EXPECT_EQ(Take(), QStringList({"leave Form 0 0"}));
+}
+
 } // namespace

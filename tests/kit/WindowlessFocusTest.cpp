@@ -99,9 +99,10 @@ TEST_F(WindowlessFocus, EnterAndSpaceClickTheFocusedChildOtherKeysGoUp)
     EXPECT_EQ(journal, (QStringList{"click c1", "click c1", "cancel button"}));
 }
 
-// The focus leaving and coming back redraws the focus mark and nothing else:
-// a popup taking the keyboard must not make the board paint itself again.
-TEST_F(WindowlessFocus, FocusGoingAndComingRepaintsOnlyTheFocusMark)
+// The focus leaving for another window and coming back redraws the focus mark
+// and nothing else: a popup taking the keyboard must not make the board paint
+// itself again. The drawn child keeps the keyboard through it, as a widget does.
+TEST_F(WindowlessFocus, FocusGoingToAnotherWindowAndBackRepaintsOnlyTheFocusMark)
 {
     Key(Qt::Key_Tab);
     Key(Qt::Key_Tab);
@@ -111,16 +112,53 @@ TEST_F(WindowlessFocus, FocusGoingAndComingRepaintsOnlyTheFocusMark)
         c->OnPaint = [this, c](TCanvas&) { journal << QStringLiteral("paint ") + c->Name(); };
     journal.clear();
 
-    button->Handle()->setFocus(Qt::OtherFocusReason);
+    TForm other(app.get());
+    other.SetBounds(320, 0, 100, 100);
+    ShowAndWait(&other);
+    other.Handle()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other.Handle()));
     QApplication::processEvents();
     ASSERT_FALSE(panel->Focused());
     EXPECT_EQ(journal, QStringList({"paint c1"}));
 
     journal.clear();
-    panel->Handle()->setFocus(Qt::OtherFocusReason);
+    form->Handle()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Handle()));
     QApplication::processEvents();
     ASSERT_TRUE(panel->Focused());
+    EXPECT_EQ(panel->FocusedChild(), stops[1]);
     EXPECT_EQ(journal, QStringList({"paint c1"}));
+}
+
+// A windowed control of the same window taking the keyboard ends the drawn
+// child's focus: its mark goes, and the panel getting the keyboard back by
+// other means than Tab, an arrow or a click brings no drawn focus with it.
+TEST_F(WindowlessFocus, AWindowedControlTakingTheKeyboardEndsTheDrawnFocus)
+{
+    Key(Qt::Key_Tab);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(panel->FocusedChild(), stops[1]);
+    QApplication::processEvents();
+    for (ProbeControl* c : stops)
+        c->OnPaint = [this, c](TCanvas&) { journal << QStringLiteral("paint ") + c->Name(); };
+    journal.clear();
+
+    button->Handle()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_FALSE(panel->Focused());
+    EXPECT_EQ(panel->FocusedChild(), nullptr);
+    EXPECT_EQ(journal, QStringList({"paint c1"}));
+
+    journal.clear();
+    panel->Handle()->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->FocusedChild(), nullptr);
+    EXPECT_TRUE(journal.isEmpty()) << journal.join(", ").toStdString();
+    Key(Qt::Key_Return); // no drawn child has it, and the button is not the default
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(journal.isEmpty()) << journal.join(", ").toStdString();
+    Key(Qt::Key_Right); // an arrow brings it back
+    EXPECT_EQ(panel->FocusedChild(), stops[0]);
 }
 
 TEST_F(WindowlessFocus, ForgetsAChildThatGoes)

@@ -145,6 +145,16 @@ public:
             if (auto* c = dynamic_cast<TBoardHighlight*>(form->BoardImage1->Controls(i)))
                 circles.push_back(c);
         ASSERT_EQ(circles.size(), 14u);
+        // Every step of a drawn jumper by the user is heard, to tell which
+        // control a key reached.
+        for (TThreeJumper* j : Jumpers()) {
+            TNotifyEvent page = j->OnClick;
+            j->OnClick = [this, j, page](TObject* sender) {
+                stepped.push_back(j);
+                if (page)
+                    page(sender);
+            };
+        }
         CheckInvariants();
     }
 
@@ -294,12 +304,38 @@ private:
         return ClickAt(c->ClientToScreen(QPoint(Random(std::max(1, r.width())), Random(std::max(1, r.height())))));
     }
 
+    std::vector<TThreeJumper*> Jumpers() const { return {form->RangeJumper, form->PolarityJumper, form->BusPowerJumper}; }
+
     // Keys go to the focused widget of the active window, as typing does.
-    void Key(Qt::Key key)
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
         if (target)
-            QTest::keyClick(target, key);
+            KeyTo(target, key, modifiers);
+    }
+
+    // A key reaches one control, the one with the focus: no drawn jumper
+    // without the focus may step on it, whatever the key and wherever it went.
+    void KeyTo(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        Typed(target, QKeySequence(int(key) | int(modifiers)).toString().toStdString(),
+              [&] { QTest::keyClick(target, key, modifiers); });
+    }
+
+    void Typed(QWidget* target, const std::string& what, const std::function<void()>& send)
+    {
+        TThreeJumper* focused = nullptr;
+        for (TThreeJumper* j : Jumpers())
+            if (j->Focused())
+                focused = j;
+        stepped.clear();
+        send();
+        for (TThreeJumper* j : stepped)
+            EXPECT_EQ(j, focused) << "key " << what << " on " << target->metaObject()->className() << " stepped "
+                                  << j->Name().toStdString() << ", which did not have the focus ("
+                                  << (focused ? focused->Name().toStdString() : std::string("no drawn jumper had it"))
+                                  << ")";
+        stepped.clear();
     }
 
     // ---- actions -----------------------------------------------------------
@@ -321,6 +357,7 @@ private:
         case 15: DragAcross(); break;
         case 16: KeyOnActiveWindow(); break;
         case 17: TechWindow(); break;
+        case 18: KeyInJumperPopup(); break;
         default: PointerAnywhere(); break;
         }
     }
@@ -427,17 +464,17 @@ private:
             const QString entry = kRanges[Random(kRanges.size())];
             Note("type \"" + entry.toStdString() + "\" over the whole text");
             edit->selectAll();
-            QTest::keyClicks(edit, entry);
+            Typed(edit, "\"" + entry.toStdString() + "\"", [&] { QTest::keyClicks(edit, entry); });
             break;
         }
         case 1: {
             Note("press Backspace");
-            QTest::keyClick(edit, Qt::Key_Backspace);
+            KeyTo(edit, Qt::Key_Backspace);
             break;
         }
         case 2: {
             Note("press Enter in the range list");
-            QTest::keyClick(edit, Qt::Key_Return);
+            KeyTo(edit, Qt::Key_Return);
             break;
         }
         case 3: {
@@ -446,13 +483,13 @@ private:
             for (int i = 1 + Random(3); i > 0; --i)
                 text += QLatin1Char(alphabet[Random(int(sizeof alphabet) - 1)]);
             Note("type \"" + text.toStdString() + "\"");
-            QTest::keyClicks(edit, text);
+            Typed(edit, text.toStdString(), [&] { QTest::keyClicks(edit, text); });
             break;
         }
         default: {
             const int key = Chance(50) ? Qt::Key_Up : Qt::Key_Down;
             Note(key == Qt::Key_Up ? "press Up in the range list" : "press Down in the range list");
-            QTest::keyClick(edit, Qt::Key(key));
+            KeyTo(edit, Qt::Key(key));
             break;
         }
         }
@@ -618,6 +655,58 @@ private:
         Settle();
     }
 
+    // A key in a popup with drawn jumpers, aimed at one of its controls: a
+    // drawn jumper reached by the arrows, or a windowed control that took the
+    // keyboard (often just after a drawn jumper had it).
+    void KeyInJumperPopup()
+    {
+        std::vector<TRadioPanel*> panels;
+        for (TRadioPanel* p : {form->RSettingsPanel, form->PowerPanel})
+            if (Showing(p) && p->Handle()->isVisible())
+                panels.push_back(p);
+        if (panels.empty())
+            return ClickCircle();
+        TRadioPanel* panel = Pick(panels);
+        QWidget* host = panel->Handle();
+        host->window()->activateWindow();
+        Settle();
+        std::vector<TThreeJumper*> jumpers;
+        for (TThreeJumper* j : Jumpers())
+            if (j->Parent() == panel)
+                jumpers.push_back(j);
+        const bool drawnFirst = Chance(60);
+        if (drawnFirst) {
+            host->setFocus(Qt::OtherFocusReason);
+            for (int i = Random(3); i >= 0; --i)
+                KeyTo(host, Chance(50) ? Qt::Key_Right : Qt::Key_Left);
+        }
+        std::vector<QWidget*> targets{host};
+        for (TControl* c : {static_cast<TControl*>(form->ComboBox1), static_cast<TControl*>(form->BusPowerRadio),
+                            static_cast<TControl*>(form->ExtPowerRadio)})
+            if (c->Parent() == panel)
+                targets.push_back(static_cast<TWinControl*>(c)->Handle());
+        for (const char* name : {"PreviousButton", "NextButton", "DoneButton", "StatusMemo"})
+            if (auto* c = dynamic_cast<TWinControl*>(panel->Parent()->FindComponent(QString::fromLatin1(name))))
+                targets.push_back(c->Handle());
+        QWidget* target = Chance(25) ? host : Pick(targets);
+        if (target != host || !drawnFirst)
+            target->setFocus(Qt::MouseFocusReason); // what pressing the mouse on it does
+        Settle();
+        static const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Tab, Qt::NoModifier},  {Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Left, Qt::NoModifier},
+            {Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Up, Qt::NoModifier},         {Qt::Key_Down, Qt::NoModifier},
+            {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Space, Qt::NoModifier},    {Qt::Key_Escape, Qt::NoModifier}};
+        const auto [key, modifiers] = keys[Random(9)];
+        QWidget* focus = QApplication::focusWidget();
+        TGraphicControl* drawn = panel->FocusedChild();
+        Note("key " + QKeySequence(int(key) | int(modifiers)).toString().toStdString() + " on " +
+             (focus ? focus->metaObject()->className() : "nothing") +
+             (focus == host ? std::string(" (drawn focus: ") + (drawn ? drawn->Name().toStdString() : "none") + ")" : "") +
+             " in " + panel->Name().toStdString() + (drawnFirst ? " after a drawn jumper had the keyboard" : ""));
+        Key(key, modifiers);
+        Settle();
+    }
+
     // A line of what the sets show, for STORM_TRACE.
     std::string State() const
     {
@@ -700,6 +789,7 @@ private:
     std::unique_ptr<TApplication> app;
     TMainForm* form = nullptr;
     std::vector<TBoardHighlight*> circles;
+    std::vector<TThreeJumper*> stepped; // by the user, since the last key
     QStringList reports;
     ExceptionReport oldReport;
 };

@@ -1,0 +1,314 @@
+#include "WindowSystem.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+// Built with libxcb where it is found (SETTINGS_WITH_XCB); without it the
+// answers come from Qt alone.
+#if QT_CONFIG(xcb) && defined(SETTINGS_WITH_XCB)
+#define SETTINGS_X11 1
+#include <xcb/xcb.h>
+#else
+#define SETTINGS_X11 0
+#endif
+
+namespace WindowSystem {
+
+#if SETTINGS_X11
+namespace {
+xcb_connection_t* Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t Root(xcb_connection_t* c)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    return xcb_setup_roots_iterator(setup).data->root;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    // Asked of the server once per name.
+    static QHash<QByteArray, xcb_atom_t> known;
+    if (const auto it = known.constFind(name); it != known.constEnd())
+        return *it;
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    if (atom != XCB_ATOM_NONE)
+        known.insert(name, atom);
+    return atom;
+}
+
+// A property of 32-bit values, empty when the window does not have it.
+std::vector<std::uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                                     std::uint32_t max = 4096)
+{
+    std::vector<std::uint32_t> values;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, max), nullptr);
+    if (r && r->format == 32 && r->type == type) {
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+        values.assign(data, data + xcb_get_property_value_length(r) / 4);
+    }
+    free(r);
+    return values;
+}
+
+bool Supported(xcb_connection_t* c, const char* name)
+{
+    const xcb_atom_t wanted = Atom(c, name);
+    const auto list = Cardinals(c, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    return wanted != XCB_ATOM_NONE && std::find(list.begin(), list.end(), wanted) != list.end();
+}
+
+std::optional<QMargins> ReadExtents(xcb_connection_t* c, xcb_window_t w)
+{
+    const auto v = Cardinals(c, w, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (v.size() != 4)
+        return std::nullopt;
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, right, top, bottom
+}
+} // namespace
+#endif
+
+bool IsX11()
+{
+#if SETTINGS_X11
+    return Connection() != nullptr;
+#else
+    return false;
+#endif
+}
+
+bool ManagerRunning()
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return true;
+    // A compliant manager names its check window on the root and on itself.
+    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const auto onRoot = Cardinals(c, Root(c), check, XCB_ATOM_WINDOW, 1);
+    if (onRoot.empty())
+        return false;
+    const auto onSelf = Cardinals(c, onRoot[0], check, XCB_ATOM_WINDOW, 1);
+    return !onSelf.empty() && onSelf[0] == onRoot[0];
+#else
+    return true;
+#endif
+}
+
+std::optional<QMargins> FrameExtents(const QWidget* window)
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c || !window->windowHandle() || !window->internalWinId())
+        return std::nullopt;
+    return ReadExtents(c, xcb_window_t(window->internalWinId()));
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
+std::optional<QMargins> RequestFrameExtents(QWidget* window)
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return std::nullopt;
+    const xcb_window_t w = xcb_window_t(window->winId()); // the window's type and hints are set on it now
+    if (auto known = ReadExtents(c, w))
+        return known;
+    if (!ManagerRunning() || !Supported(c, "_NET_REQUEST_FRAME_EXTENTS"))
+        return std::nullopt;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    // The managers answer within a few milliseconds; one that does not is
+    // not waited for long.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (std::chrono::steady_clock::now() < until) {
+        if (auto extents = ReadExtents(c, w))
+            return extents;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return std::nullopt;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
+std::optional<QRect> ClientRect(const QWidget* window)
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c || !window->windowHandle() || !window->internalWinId())
+        return std::nullopt;
+    const xcb_window_t w = xcb_window_t(window->internalWinId());
+    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, Root(c), 0, 0), nullptr);
+    std::optional<QRect> rect;
+    if (g && t)
+        rect = QRect(t->dst_x, t->dst_y, g->width, g->height);
+    free(g);
+    free(t);
+    return rect;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
+void MoveResizeClient(QWidget* window, const QRect& client)
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c || !window->internalWinId())
+        return;
+    const xcb_window_t w = xcb_window_t(window->internalWinId());
+    if (Supported(c, "_NET_MOVERESIZE_WINDOW")) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = w;
+        event.type = Atom(c, "_NET_MOVERESIZE_WINDOW");
+        // Static gravity: the position is the client area's; x, y, width and
+        // height given; from an application.
+        event.data.data32[0] = XCB_GRAVITY_STATIC | (0xF << 8) | (1 << 12);
+        event.data.data32[1] = std::uint32_t(client.x());
+        event.data.data32[2] = std::uint32_t(client.y());
+        event.data.data32[3] = std::uint32_t(client.width());
+        event.data.data32[4] = std::uint32_t(client.height());
+        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+    } else {
+        const std::uint32_t values[] = {std::uint32_t(client.x()), std::uint32_t(client.y()),
+                                        std::uint32_t(client.width()), std::uint32_t(client.height())};
+        xcb_configure_window(c, w,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+    }
+    xcb_flush(c);
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(client);
+#endif
+}
+
+#if SETTINGS_X11
+namespace {
+class FrameExtentsFilter : public QAbstractNativeEventFilter {
+public:
+    std::function<void(QWidget*)> handler;
+    xcb_atom_t extents = XCB_ATOM_NONE;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
+            return false;
+        auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+        if (notify->atom != extents)
+            return false;
+        if (QWidget* w = QWidget::find(WId(notify->window)); w && w->isWindow()) {
+            // After the event at hand, outside Qt's own event handling.
+            QPointer<QWidget> guard(w);
+            QTimer::singleShot(0, w, [this, guard] {
+                if (guard && handler)
+                    handler(guard);
+            });
+        }
+        return false;
+    }
+};
+} // namespace
+#endif
+
+void OnFrameExtentsChanged(std::function<void(QWidget*)> handler)
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    static FrameExtentsFilter* filter = nullptr;
+    if (!filter) {
+        filter = new FrameExtentsFilter;
+        filter->extents = Atom(c, "_NET_FRAME_EXTENTS");
+        qApp->installNativeEventFilter(filter);
+    }
+    filter->handler = std::move(handler);
+#else
+    Q_UNUSED(handler);
+#endif
+}
+
+void Restore(QWidget* window)
+{
+    // Qt maps an iconic window again, which the managers take as "restore".
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+#if SETTINGS_X11
+    if (xcb_connection_t* c = Connection(); c && window->internalWinId()) {
+        // And asks as a pager would, which every manager honours even where its
+        // focus-stealing rules would turn down a plain request.
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = xcb_window_t(window->internalWinId());
+        event.type = Atom(c, "_NET_ACTIVE_WINDOW");
+        event.data.data32[0] = 2; // source: pager
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(c);
+    }
+#endif
+    window->raise();
+    window->activateWindow();
+}
+
+std::vector<QWidget*> TopmostFirst(std::vector<QWidget*> windows)
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return windows;
+    // Bottom to top.
+    const auto stacking = Cardinals(c, Root(c), Atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    const auto rank = [&](const QWidget* w) {
+        const auto it = std::find(stacking.begin(), stacking.end(), std::uint32_t(w->internalWinId()));
+        return it == stacking.end() ? -1 : int(it - stacking.begin());
+    };
+    std::stable_sort(windows.begin(), windows.end(), [&](const QWidget* a, const QWidget* b) { return rank(a) > rank(b); });
+#endif
+    return windows;
+}
+
+} // namespace WindowSystem

@@ -1,0 +1,48 @@
+// What the window system, and on X11 the window manager, does around our
+// top-level windows: the frame it draws, whether one runs at all, minimising
+// and restoring, and which of our windows lies on top. Elsewhere than on X11
+// the answers come from Qt alone.
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace WindowSystem {
+// Whether the program runs on an X server.
+bool IsX11();
+// Whether a window manager looks after the windows (always so off X11).
+bool ManagerRunning();
+
+// The frame the manager has put, or will put, around a top-level window
+// (_NET_FRAME_EXTENTS), once it has said so; nothing before that.
+std::optional<QMargins> FrameExtents(const QWidget* window);
+// Asks the manager, before the window is mapped, which frame it will draw
+// (_NET_REQUEST_FRAME_EXTENTS), and waits a moment for the answer. Nothing
+// when it does not answer; the window is placed again once it is framed.
+std::optional<QMargins> RequestFrameExtents(QWidget* window);
+
+// Where the X server has the window's client area (Qt's own idea of it can lag
+// behind the manager's moves); nothing off X11.
+std::optional<QRect> ClientRect(const QWidget* window);
+
+// Asks the manager to put the window's client area at a rectangle, for when
+// Qt's own idea of where the window is lags behind and it would not ask.
+void MoveResizeClient(QWidget* window, const QRect& client);
+
+// Calls back, for one of our top-level windows, when the manager changes the
+// frame it tells of (_NET_FRAME_EXTENTS), which may come after the window's
+// last move or resize. Set once; off X11 never called.
+void OnFrameExtentsChanged(std::function<void(QWidget*)> handler);
+
+// Brings a minimised window back and gives it the keyboard.
+void Restore(QWidget* window);
+
+// Our top-level windows from the topmost down, as the manager stacks them;
+// the windows it does not list keep their order after those it does.
+std::vector<QWidget*> TopmostFirst(std::vector<QWidget*> windows);
+} // namespace WindowSystem

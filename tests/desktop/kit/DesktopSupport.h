@@ -1,0 +1,47 @@
+// What the platform-layer window tests read from the X server and the window
+// manager directly, beside Qt: real client geometry, frame extents, window
+// state, size hints, allowed actions; and what a user or a pager does to a
+// window (minimise, restore from maximised, a resize from outside).
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace Desktop {
+QString ManagerName();                       // DESKTOP_WM, or "unnamed"
+bool ManagerRunning();
+QRect ClientGeometry(const QWidget* window); // the X window's own rectangle on the root
+std::optional<QMargins> FrameExtents(const QWidget* window);
+QRect OuterGeometry(const QWidget* window);  // client plus extents
+// ICCCM WM_STATE: 1 normal, 3 iconic, 0 withdrawn or none.
+int WmState(const QWidget* window);
+bool HasNetState(const QWidget* window, const char* atomName);
+// WM_NORMAL_HINTS flags (USPosition 1, PPosition 4).
+unsigned NormalHintsFlags(const QWidget* window);
+// _NET_WM_ALLOWED_ACTIONS as names without the _NET_WM_ACTION_ prefix; empty
+// when the manager does not publish them.
+QStringList AllowedActions(const QWidget* window);
+// _MOTIF_WM_HINTS: flags, functions, decorations; empty when not set.
+std::vector<unsigned> MotifHints(const QWidget* window);
+QStringList WindowTypes(const QWidget* window);
+// As a user or a pager does it, through the root window.
+void Iconify(const QWidget* window);
+void SetNetState(const QWidget* window, bool on, const char* first, const char* second = nullptr);
+void ConfigureFromOutside(const QWidget* window, const QRect& rect);
+void WarpPointer(QPoint at);
+
+// Runs the event loop until the condition holds or the time is up.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Waits for a shown window to be framed and to keep still for a moment.
+bool WaitSettled(const QWidget* window, int timeoutMs = 5000);
+// One line of figures for the per-manager table: "[measured] <manager> <what>".
+void Measured(const QString& what);
+} // namespace Desktop

@@ -1,0 +1,347 @@
+// Forms under a real window manager: client sizes against the frames it
+// draws, the pointer over a frame, minimised windows shown again, a main
+// window that keeps filling the work area, places left to the manager, and
+// what the manager offers on a popup's caption. Each test prints its figures
+// as "[measured]" lines for the desktop table.
+#include "DesktopSupport.h"
+#include "KitTestSupport.h"
+
+#include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/PopupForm.h"
+#include "SetupCtrls/RadioPanel.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <vector>
+
+using namespace Desktop;
+
+namespace {
+
+QString Str(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+QString Str(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
+QString Str(const QMargins& m)
+{
+    return QStringLiteral("l%1 r%2 t%3 b%4").arg(m.left()).arg(m.right()).arg(m.top()).arg(m.bottom());
+}
+
+QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+class DesktopForms : public ApplicationTest {
+protected:
+    void SetUp() override
+    {
+        ApplicationTest::SetUp();
+        WarpPointer(QPoint(1, WorkArea().bottom() - 1));
+    }
+    void TearDown() override
+    {
+        while (!forms.empty()) {
+            delete forms.back();
+            forms.pop_back();
+        }
+        ApplicationTest::TearDown();
+        QTest::qWait(100);
+    }
+
+    template <class T = TForm>
+    T* Make(const QString& name, TFormBorderStyle border = bsSizeable)
+    {
+        auto* f = new Logging<T>(nullptr, name, &journal);
+        f->SetCaption(name);
+        f->SetBorderStyle(border);
+        f->SetFormStyle(fsStayOnTop);
+        forms.push_back(f);
+        return f;
+    }
+
+    // Shown and framed; the client size the X server has, the outer rectangle
+    // the model holds and the one the manager drew are printed and checked.
+    void ExpectClientSize(TForm* f, QSize client)
+    {
+        SCOPED_TRACE(f->Name().toStdString());
+        ASSERT_TRUE(WaitSettled(f->Handle()));
+        const QRect real = ClientGeometry(f->Handle());
+        const auto frame = FrameExtents(f->Handle());
+        Measured(QStringLiteral("%1 client %2 outer %3 frame %4")
+                     .arg(f->Name(), Str(real.size()), Str(OuterGeometry(f->Handle())), Str(frame.value_or(QMargins()))));
+        EXPECT_EQ(real.size(), client);
+        EXPECT_EQ(f->ClientWidth(), client.width());
+        EXPECT_EQ(f->ClientHeight(), client.height());
+        EXPECT_EQ(f->ClientWidget()->size(), client);
+        // The outer size reads back what the manager put around the window.
+        EXPECT_EQ(f->BoundsRect(), OuterGeometry(f->Handle()));
+        EXPECT_EQ(f->OuterRect(), OuterGeometry(f->Handle()));
+    }
+
+    std::vector<TForm*> forms;
+    QStringList journal;
+};
+
+// The help window is framed first; the technical-support window, the
+// installed-cards window (shown at its first size, then fitted) and a popup
+// after it each keep the client size they were given.
+TEST_F(DesktopForms, ClientSizeIsExactWhicheverWindowWasFramedFirst)
+{
+    TForm* help = Make(QStringLiteral("Help"));
+    help->SetBounds(60, 60, 320, 240);
+    help->SetClientWidth(305);
+    help->SetClientSize(305, 130);
+    help->SetClientHeight(138);
+    help->SetClientSize(488, 221);
+    help->Show();
+    ExpectClientSize(help, QSize(488, 221));
+
+    TForm* tech = Make(QStringLiteral("Tech"));
+    tech->SetPosition(poDefault);
+    tech->SetClientSize(305, 122);
+    tech->Show();
+    ExpectClientSize(tech, QSize(305, 122));
+
+    TForm* cards = Make(QStringLiteral("Cards"));
+    cards->SetPosition(poDefault);
+    cards->Show(); // at 320 x 240, then fitted at once, as the build does
+    cards->SetClientSize(305, 122);
+    ExpectClientSize(cards, QSize(305, 122));
+
+    TForm* popup = Make(QStringLiteral("Popup"), bsSizeToolWin);
+    popup->LearnFrame();
+    popup->SetClientSize(424, 376);
+    popup->SetBounds(500, 80, popup->Width(), popup->Height());
+    popup->Show();
+    ExpectClientSize(popup, QSize(424, 376));
+
+    // Shown again after hiding, each keeps it.
+    for (TForm* f : {help, tech, popup}) {
+        f->Hide();
+        QTest::qWait(100);
+        f->Show();
+    }
+    ExpectClientSize(help, QSize(488, 221));
+    ExpectClientSize(tech, QSize(305, 122));
+    ExpectClientSize(popup, QSize(424, 376));
+}
+
+// A popup built by its circle near the bottom of the work area ends with its
+// frame's bottom edge on the work area's, its client 424 x 376.
+TEST_F(DesktopForms, PopupIsKeptOnTheWorkAreaByItsRealFrame)
+{
+    const QRect area = WorkArea();
+    TForm* main = Make(QStringLiteral("Main"));
+    main->SetBounds(0, 0, 853, 698);
+    app->SetMainForm(main);
+    auto* board = new TBoardImage(main);
+    board->SetParent(main);
+    board->SetAutoSize(false);
+    board->SetBounds(158, 2, 600, 592);
+    auto* circle = new TBoardHighlight(main);
+    circle->SetParent(board);
+    circle->SetBounds(100, 100, 65, 65);
+    circle->SetTitle(QStringLiteral("&External Power"));
+    auto* panel = new TRadioPanel(main);
+    panel->SetParent(main);
+    panel->SetBounds(300, area.height() - 200, 424, 376 - 58 - 51);
+    circle->SetRadioPanel(panel);
+    board->PaintToImage(); // records the design place and centres the board
+    const QPoint moved(board->Left() - 158, board->Top() - 2);
+
+    circle->Perform(CM_MOUSEENTER, 0, 0);
+    TPopupForm* popup = circle->Popup();
+    ASSERT_NE(popup, nullptr);
+    ExpectClientSize(popup, QSize(424, 376));
+    const QRect outer = OuterGeometry(popup->Handle());
+    Measured(QStringLiteral("popup near the bottom: outer %1 on work area %2").arg(Str(outer), Str(area)));
+    EXPECT_EQ(outer.left(), area.left() + 300 + moved.x());
+    EXPECT_EQ(outer.bottom(), area.bottom());
+    EXPECT_EQ(popup->Handle()->minimumSize(), QSize(424, 376)); // the built size is the least
+    circle->Perform(CM_MOUSELEAVE, 0, 0);
+}
+
+// Over a popup's title bar the pointer is over the popup: the idle step says
+// so, and leaving it from there closes a popup marked to close on leave.
+TEST_F(DesktopForms, PointerOverTheFrameIsOverThatWindow)
+{
+    const QRect area = WorkArea();
+    TForm* main = Make(QStringLiteral("Main"));
+    main->SetFormStyle(fsNormal);
+    main->SetBounds(area.left(), area.top(), 800, 600);
+    app->SetMainForm(main);
+    main->Show();
+    ASSERT_TRUE(WaitSettled(main->Handle()));
+    auto* popup = Make<TPopupForm>(QStringLiteral("Popup"), bsSizeToolWin);
+    popup->SetClientSize(300, 200);
+    popup->SetBounds(area.left() + 200, area.top() + 200, popup->Width(), popup->Height());
+    popup->Show();
+    ASSERT_TRUE(WaitSettled(popup->Handle()));
+    const QRect outer = OuterGeometry(popup->Handle());
+    const QMargins frame = FrameExtents(popup->Handle()).value_or(QMargins());
+    Measured(QStringLiteral("tool window frame %1").arg(Str(frame)));
+    if (frame.top() == 0)
+        GTEST_SKIP() << "the manager draws no title bar";
+
+    const QPoint titleBar(outer.center().x(), outer.top() + frame.top() / 2);
+    WarpPointer(titleBar);
+    app->IdleStep();
+    EXPECT_EQ(app->MouseControl(), popup);
+    EXPECT_TRUE(journal.contains(QStringLiteral("enter Popup 0 0")));
+
+    // Marked to close on leave, as after the pointer went from a circle to the
+    // popup: the title bar keeps it, the main window beyond closes it.
+    popup->SetCloseOnLeave(true);
+    popup->Perform(CM_MOUSELEAVE);
+    EXPECT_TRUE(popup->Visible());
+    journal.clear();
+    WarpPointer(QPoint(outer.right() + 60, outer.top() + frame.top() / 2));
+    app->IdleStep();
+    EXPECT_TRUE(journal.contains(QStringLiteral("leave Popup 0 0")));
+    EXPECT_FALSE(popup->Visible());
+}
+
+// Minimised by the user, a window comes back when the program shows it.
+TEST_F(DesktopForms, ShowingBringsAMinimisedWindowBack)
+{
+    if (!ManagerRunning())
+        GTEST_SKIP() << "without a window manager nothing is minimised";
+    struct Way {
+        const char* name;
+        std::function<void(TForm*)> show;
+    } ways[] = {
+        {"Show", [](TForm* f) { f->Show(); }},
+        {"BringToFront", [](TForm* f) { f->BringToFront(); }},
+        {"SetVisible", [](TForm* f) { f->SetVisible(true); }},
+    };
+    for (TFormBorderStyle border : {bsSizeable, bsSizeToolWin}) {
+        for (const Way& way : ways) {
+            const QString name = QStringLiteral("%1 %2").arg(border == bsSizeable ? "window" : "popup", way.name);
+            SCOPED_TRACE(name.toStdString());
+            TForm* f = Make(name, border);
+            f->SetClientSize(300, 150);
+            f->SetBounds(200, 200, f->Width(), f->Height());
+            f->Show();
+            ASSERT_TRUE(WaitSettled(f->Handle()));
+            Iconify(f->Handle());
+            const bool iconic = WaitUntil([&] { return WmState(f->Handle()) == 3; }, 3000);
+            if (!iconic) {
+                Measured(name + QStringLiteral(": the manager does not minimise it"));
+                EXPECT_EQ(border, bsSizeToolWin) << "a main-style window must be minimisable";
+                f->Hide();
+                continue;
+            }
+            ASSERT_TRUE(WaitUntil([&] { return f->Minimized(); }, 2000));
+            way.show(f);
+            const bool back = WaitUntil([&] {
+                return WmState(f->Handle()) == 1 && !HasNetState(f->Handle(), "_NET_WM_STATE_HIDDEN") &&
+                       !f->Minimized();
+            });
+            Measured(name + (back ? QStringLiteral(": minimised, shown again") : QStringLiteral(": stays minimised")));
+            EXPECT_TRUE(back);
+            EXPECT_EQ(ClientGeometry(f->Handle()).size(), QSize(300, 150));
+            f->Hide();
+        }
+    }
+}
+
+// The main window (alClient) fills the work area, and keeps filling it when
+// restored from maximised or resized from outside.
+TEST_F(DesktopForms, AlignClientKeepsFillingTheWorkArea)
+{
+    const QRect area = WorkArea();
+    TForm* main = Make(QStringLiteral("Main"));
+    main->SetFormStyle(fsNormal);
+    main->SetBounds(265, 126, 853, 698);
+    main->SetWindowState(wsMaximized);
+    main->SetAlign(alClient);
+    app->SetMainForm(main);
+    main->Show();
+    QWidget* w = main->Handle();
+    const auto maximised = [w] {
+        return HasNetState(w, "_NET_WM_STATE_MAXIMIZED_VERT") && HasNetState(w, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    // Maximised, the manager may hang the borders off the work area; the client
+    // area lies within it and fills it less the frame it keeps.
+    const auto fills = [&] {
+        const QRect outer = OuterGeometry(w);
+        return outer == area || (maximised() && area.contains(ClientGeometry(w)) && outer.contains(area));
+    };
+    ASSERT_TRUE(WaitSettled(w));
+    EXPECT_TRUE(WaitUntil(fills, 3000)) << Str(OuterGeometry(w)).toStdString();
+    Measured(QStringLiteral("main shown: outer %1 on work area %2%3")
+                 .arg(Str(OuterGeometry(w)), Str(area), maximised() ? " maximised" : ""));
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"restored from maximised", [&] { SetNetState(w, false, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"); }},
+        {"resized smaller from outside", [&] { ConfigureFromOutside(w, QRect(area.left() + 50, area.top() + 60, 400, 300)); }},
+        {"maximised again", [&] { SetNetState(w, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"); }},
+        {"restored again", [&] { SetNetState(w, false, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        QTest::qWait(300);
+        ASSERT_TRUE(WaitSettled(w));
+        const bool ok = WaitUntil(fills, 3000);
+        Measured(QStringLiteral("main %1: outer %2%3").arg(step.name, Str(OuterGeometry(w)), maximised() ? " maximised" : ""));
+        EXPECT_TRUE(ok) << Str(OuterGeometry(w)).toStdString() << " on " << Str(area).toStdString();
+        EXPECT_EQ(main->ClientWidget()->size(), QSize(main->ClientWidth(), main->ClientHeight()));
+    }
+}
+
+// "Position chosen by the system": the window asks for no place of its own.
+TEST_F(DesktopForms, DefaultPositionIsLeftToTheManager)
+{
+    TForm* tech = Make(QStringLiteral("Tech"));
+    tech->SetPosition(poDefault);
+    tech->SetClientSize(305, 122);
+    tech->Show();
+    ASSERT_TRUE(WaitSettled(tech->Handle()));
+    const unsigned flags = NormalHintsFlags(tech->Handle());
+    Measured(QStringLiteral("system-placed window at %1").arg(Str(OuterGeometry(tech->Handle()))));
+    EXPECT_EQ(flags & (1u | 4u), 0u) << "USPosition/PPosition asked: " << flags;
+    EXPECT_EQ(tech->BoundsRect(), OuterGeometry(tech->Handle())); // the model knows where it went
+}
+
+// A popup asks for a caption with a close button only: a utility window whose
+// Motif hints allow moving, resizing and closing, and no minimise or maximise;
+// the main-style windows ask for nothing of the kind. What each manager makes
+// of it (_NET_WM_ALLOWED_ACTIONS) is printed for the table.
+TEST_F(DesktopForms, PopupAsksForACloseButtonOnly)
+{
+    TForm* popup = Make(QStringLiteral("Output Voltage Range Jumpers"), bsSizeToolWin);
+    popup->SetClientSize(424, 376);
+    popup->SetBounds(100, 100, popup->Width(), popup->Height());
+    popup->Show();
+    TForm* help = Make(QStringLiteral("Instructions for Settings utility"));
+    help->SetClientSize(305, 138);
+    help->SetBounds(600, 100, help->Width(), help->Height());
+    help->Show();
+    ASSERT_TRUE(WaitSettled(popup->Handle()));
+    ASSERT_TRUE(WaitSettled(help->Handle()));
+    const QStringList popupActions = AllowedActions(popup->Handle());
+    const QStringList helpActions = AllowedActions(help->Handle());
+    Measured(QStringLiteral("popup allows: %1; frame %2")
+                 .arg(popupActions.isEmpty() ? QStringLiteral("(not published)") : popupActions.join(' '),
+                      Str(FrameExtents(popup->Handle()).value_or(QMargins()))));
+    Measured(QStringLiteral("help allows: %1; frame %2")
+                 .arg(helpActions.isEmpty() ? QStringLiteral("(not published)") : helpActions.join(' '),
+                      Str(FrameExtents(help->Handle()).value_or(QMargins()))));
+
+    EXPECT_EQ(WindowTypes(popup->Handle()).value(0), QStringLiteral("UTILITY"));
+    const std::vector<unsigned> motif = MotifHints(popup->Handle());
+    ASSERT_EQ(motif.size(), 3u);
+    constexpr unsigned functionsGiven = 1, resize = 2, move = 4, minimise = 8, maximise = 16, close = 32;
+    EXPECT_TRUE(motif[0] & functionsGiven);
+    EXPECT_EQ(motif[1] & (resize | move | minimise | maximise | close), resize | move | close);
+    // The managers that publish what they allow agree at least on closing.
+    if (!popupActions.isEmpty())
+        EXPECT_TRUE(popupActions.contains(QStringLiteral("CLOSE")));
+    if (!helpActions.isEmpty())
+        EXPECT_TRUE(helpActions.contains(QStringLiteral("MINIMIZE")));
+}
+
+} // namespace

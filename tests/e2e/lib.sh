@@ -1,0 +1,122 @@
+# Shell helpers of the end-to-end and desktop checks, sourced by them: PASS/FAIL
+# counting, polling, windows found by name, their client and frame geometry as
+# the X server and the window manager report it, and screenshots.
+# Needs OUT (the folder for screenshots) set by the sourcing script.
+
+failures=0
+pass() { echo "PASS $*"; }
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+check() { # description, then a command that succeeds when the check holds; returns its result
+  local what=$1; shift
+  if "$@"; then pass "$what"; else fail "$what"; return 1; fi
+}
+
+# Polls until a command succeeds, for at most $1 seconds.
+wait_for() {
+  local limit=$1; shift
+  local end=$((SECONDS + limit))
+  until "$@"; do
+    [ $SECONDS -ge $end ] && return 1
+    sleep 0.1
+  done
+}
+# Waits until a window's figures (printed by a command) stay the same for half a
+# second: a window manager may move or resize a window in several steps.
+settled() { # limit command...
+  local limit=$1; shift
+  local end=$((SECONDS + limit)) last="" now
+  while [ $SECONDS -lt $end ]; do
+    now=$("$@")
+    if [ -n "$now" ] && [ "$now" = "$last" ]; then return 0; fi
+    last=$now
+    sleep 0.5
+  done
+  return 1
+}
+visible_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+any_window() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
+is_visible() { [ -n "$(visible_window "$1")" ]; }
+is_hidden() { [ -z "$(visible_window "$1")" ]; }
+shot() { import -window root "$OUT/$1.png"; }
+
+# Client geometry "x y w h" and frame extents "left right top bottom" of a window.
+# Each of these takes a window id; an empty one must not reach xwininfo or xprop,
+# which would then wait for a click to choose a window.
+client_geometry() {
+  [ -n "$1" ] || { echo "0 0 0 0"; return 1; }
+  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                           /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+frame_extents() { # zeros until the window manager has framed the window
+  [ -n "$1" ] || { echo "0 0 0 0"; return 1; }
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | awk -F' = ' '/=/ {gsub(",", "", $2); print $2; next} {print "0 0 0 0"}'
+}
+framed() { [ -n "$1" ] && xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; }
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# Outer (frame) geometry "x y w h".
+outer_geometry() {
+  local x y w h l r t b
+  read -r x y w h < <(client_geometry "$1")
+  read -r l r t b < <(frame_extents "$1")
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+# Gives a window the keyboard as a user does: a click on its caption bar.
+activate() {
+  [ -n "$1" ] || return 1
+  wait_for 2 active_is "$1" && return 0
+  local x y w h l r t b
+  read -r x y w h < <(outer_geometry "$1")
+  read -r l r t b < <(frame_extents "$1")
+  # The middle of the caption bar, clear of the buttons at its ends.
+  xdotool mousemove $((x + w / 2)) $((y + (t > 2 ? t / 2 : 6))) click 1
+  wait_for 3 active_is "$1"
+}
+# The window's _NET_WM_STATE atoms, one per line.
+wm_state() { [ -n "$1" ] && xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ' | tr ',' '\n'; }
+has_state() { wm_state "$1" | grep -qx "_NET_WM_STATE_$2"; }
+maximised() { has_state "$1" MAXIMIZED_VERT && has_state "$1" MAXIMIZED_HORZ; }
+# WM_STATE: 1 normal, 3 iconic (minimised), nothing when withdrawn.
+iconic() { [ -n "$1" ] && xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+# The work area of the current desktop "x y w h"; the whole screen when the
+# manager publishes none.
+work_area() {
+  local wa
+  wa=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ' | cut -d, -f1-4 | tr ',' ' ')
+  if [ -n "$wa" ]; then echo "$wa"; else
+    xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print 0, 0, d[1], d[2]; exit}'
+  fi
+}
+screen_size() { xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]; exit}'; }
+running() { [ -e "/proc/$1" ] && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
+
+# A window's outer corner against where the program means it to be. The program
+# places a window before the window manager has framed it and places it again
+# once the frame is known, so the corner must be exact.
+placed() { # description window x y expected-x expected-y
+  local l r t b dx=$(($3 - $5)) dy=$(($4 - $6))
+  read -r l r t b < <(frame_extents "$2")
+  check "$1: outer $3,$4, expected $5,$6 (off by $dx,$dy; frame $l,$r,$t,$b)" \
+    [ "$dx" -eq 0 -a "$dy" -eq 0 ]
+}
+
+# Closes a window with Alt+F4, the window manager's close key, as a user does;
+# pressed once more when the first press did nothing (a manager may still be
+# binding its keys just after start: kwin's shortcut daemon comes up late).
+close_with_alt_f4() { # window title
+  activate "$1"
+  xdotool key alt+F4
+  wait_for 3 is_hidden "$2" && return 0
+  activate "$1"
+  xdotool key alt+F4
+  wait_for 5 is_hidden "$2"
+}
+# The window's outer rectangle covers the rectangle "x y w h" given.
+covers() { # outer-x outer-y outer-w outer-h x y w h
+  [ "$1" -le "$5" ] && [ "$2" -le "$6" ] && [ $(($1 + $3)) -ge $(($5 + $7)) ] && [ $(($2 + $4)) -ge $(($6 + $8)) ]
+}
+# What the manager lets the user do with a window (_NET_WM_ALLOWED_ACTIONS).
+allowed_actions() {
+  [ -n "$1" ] && xprop -id "$1" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed -n 's/.*= //p' |
+    sed 's/_NET_WM_ACTION_//g; s/, / /g'
+}
+allows() { allowed_actions "$1" | tr ' ' '\n' | grep -qx "$2"; }

@@ -1,0 +1,338 @@
+// The program with a watcher inside, for the storm on a real X server
+// (xstorm.py). It starts exactly as Settings does; the watcher then looks at
+// the page after every input or window event, once that event has been
+// handled, and writes each broken rule to standard error, which the storm
+// treats as a failure. While nothing happens it does nothing.
+//
+// After each quiet moment it also writes a map of what is on screen (windows
+// with their frames, circles, jumpers, buttons, in global coordinates) to the
+// file named by XSTORM_MAP, so the driver can aim at real targets.
+#include "app/MainForm.h"
+#include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/BoardImage.h"
+#include "SetupCtrls/HelpForm.h"
+#include "SetupCtrls/PopupForm.h"
+#include "SetupCtrls/RadioPanel.h"
+#include "SetupCtrls/SetupSupporter.h"
+#include "SetupCtrls/TechForm.h"
+#include "SetupCtrls/ThreeJumper.h"
+#include "kit/Accessibility.h"
+#include "kit/Application.h"
+#include "kit/Button.h"
+#include "kit/ComboBox.h"
+#include "kit/ExceptionGuard.h"
+#include "kit/Fonts.h"
+#include "kit/Menus.h"
+#include "kit/RadioButton.h"
+#include "kit/SessionPlatform.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QFile>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QSaveFile>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const char* StateName(TJumperState s) { return s == jsLeft ? "jsLeft" : s == jsRight ? "jsRight" : "jsOpen"; }
+
+int TableIndex(TJumperState range, TJumperState polarity)
+{
+    const int span = range == jsRight ? 0 : range == jsLeft ? 1 : 2;
+    return span + (polarity == jsRight ? 0 : 3);
+}
+
+class Watcher : public QObject {
+public:
+    explicit Watcher(TMainForm* form) : form(form)
+    {
+        for (int i = 0; i < form->BoardImage1->ControlCount(); ++i)
+            if (auto* c = dynamic_cast<TBoardHighlight*>(form->BoardImage1->Controls(i)))
+                circles.push_back(c);
+        for (TThreeJumper* j : Jumpers()) {
+            TNotifyEvent page = j->OnClick;
+            j->OnClick = [this, j, page](TObject* sender) {
+                stepped.push_back(j);
+                if (page)
+                    page(sender);
+            };
+        }
+        quiet.setSingleShot(true);
+        quiet.setInterval(250);
+        connect(&quiet, &QTimer::timeout, this, [this] { QuietCheck(); });
+        SetExceptionReport([this](const QString& m) { Fail("exception reported: " + m); });
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            // Seen once per widget the key passes on its way up: the first
+            // sighting is the key's start. Events that came in together are
+            // handled before the check runs, so a new key or a click closes
+            // the previous key's account at once.
+            const auto* key = static_cast<QKeyEvent*>(e);
+            const std::pair<quint64, int> id{key->timestamp(), key->key()};
+            if (keyPending && id != keyId)
+                CheckKey();
+            if (!keyPending) {
+                keyPending = true;
+                keyId = id;
+                stepped.clear();
+                focusedAtKey = nullptr;
+                for (TThreeJumper* j : Jumpers())
+                    if (j->Focused())
+                        focusedAtKey = j;
+                keyTarget = o->metaObject()->className();
+            }
+            Schedule();
+            break;
+        }
+        case QEvent::MouseButtonPress:
+            if (keyPending)
+                CheckKey();
+            Schedule();
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyRelease:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::WindowStateChange:
+        case QEvent::Move:
+        case QEvent::Close:
+            Schedule();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::vector<TThreeJumper*> Jumpers() const { return {form->RangeJumper, form->PolarityJumper, form->BusPowerJumper}; }
+
+    void Schedule()
+    {
+        quiet.start();
+        if (checkPosted)
+            return;
+        checkPosted = true;
+        QMetaObject::invokeMethod(this, [this] { Check(); }, Qt::QueuedConnection);
+    }
+
+    void Fail(const QString& what)
+    {
+        if (++failures <= 50)
+            std::fprintf(stderr, "xstorm invariant: %s\n", qPrintable(what));
+    }
+
+    void Expect(bool ok, const QString& what)
+    {
+        if (!ok)
+            Fail(what);
+    }
+
+    // The drawn jumpers a key stepped: only the one that had the focus.
+    void CheckKey()
+    {
+        keyPending = false;
+        for (TThreeJumper* j : stepped)
+            Expect(j == focusedAtKey, QStringLiteral("a key on %1 stepped %2, which did not have the focus (%3)")
+                                          .arg(keyTarget, j->Name(),
+                                               focusedAtKey ? focusedAtKey->Name() : QStringLiteral("no drawn jumper had it")));
+        stepped.clear();
+    }
+
+    // After every event: the rules that hold at every moment.
+    void Check()
+    {
+        checkPosted = false;
+        ++checks;
+        if (keyPending)
+            CheckKey();
+        const TJumperState range = form->RangeJumper->JumperState();
+        const TJumperState polarity = form->PolarityJumper->JumperState();
+        Expect(polarity != jsOpen, QStringLiteral("the polarity jumper is open"));
+        const int index = form->ComboBox1->ItemIndex();
+        if (index >= 0)
+            Expect(index == TableIndex(range, polarity), QStringLiteral("list entry %1 beside range %2, polarity %3")
+                                                             .arg(index)
+                                                             .arg(StateName(range), StateName(polarity)));
+        const bool bus = form->BusPowerRadio->Checked();
+        Expect(bus != form->ExtPowerRadio->Checked(), QStringLiteral("both or neither power buttons checked"));
+        Expect((form->BusPowerJumper->JumperState() == jsRight) == bus,
+               QStringLiteral("power jumper %1 with USB Bus Powered %2")
+                   .arg(StateName(form->BusPowerJumper->JumperState()), bus ? "checked" : "unchecked"));
+        for (const auto& [title, members] : Sets()) {
+            TBoardHighlight* owner = Owner(members);
+            const bool pinned = owner && owner->Popup()->Visible() && owner->Pinned();
+            if (TMenuItem* item = members.front()->FindMenuItem())
+                Expect(item->Checked() == pinned, QStringLiteral("%1: menu check mark %2, popup pinned and shown %3")
+                                                      .arg(title)
+                                                      .arg(item->Checked())
+                                                      .arg(pinned));
+        }
+    }
+
+    // After a quiet moment: the looks, which follow the window system's
+    // activation, and the map for the driver.
+    void QuietCheck()
+    {
+        for (const auto& [title, members] : Sets()) {
+            TBoardHighlight* owner = Owner(members);
+            const bool shown = owner && owner->Popup()->Visible();
+            for (TBoardHighlight* c : members) {
+                const bool lit = c->Entered() || c->PopupActive();
+                Expect(lit == shown, QStringLiteral("%1 lit %2 while its popup is %3")
+                                         .arg(c->Name())
+                                         .arg(lit)
+                                         .arg(shown ? "shown" : "hidden"));
+            }
+        }
+        WriteMap();
+    }
+
+    std::map<QString, std::vector<TBoardHighlight*>> Sets() const
+    {
+        std::map<QString, std::vector<TBoardHighlight*>> sets;
+        for (TBoardHighlight* c : circles)
+            sets[c->Title() + QString::number(int(c->HighlightType()))].push_back(c);
+        return sets;
+    }
+
+    TBoardHighlight* Owner(const std::vector<TBoardHighlight*>& members)
+    {
+        TBoardHighlight* owner = nullptr;
+        for (TBoardHighlight* c : members)
+            if (c->Popup()) {
+                Expect(!owner, QStringLiteral("two popups for %1").arg(c->Title()));
+                owner = c;
+            }
+        return owner;
+    }
+
+    static QString Rect(const QRect& r) { return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+
+    // One line per target, fields split by '|': "window", name, caption,
+    // client and frame rectangles (x y w h, global), X window, shown,
+    // minimised, active; or a kind ("circle", "jumper", ...), name, rectangle
+    // and, for circles, the spot's title.
+    void WriteMap()
+    {
+        const QString path = qEnvironmentVariable("XSTORM_MAP");
+        if (path.isEmpty())
+            return;
+        QStringList lines;
+        lines << QStringLiteral("checks %1").arg(checks);
+        // What the idle step last found under the pointer, and any open menu or list.
+        const TControl* mouse = Application ? Application->MouseControl() : nullptr;
+        lines << QStringLiteral("state|mouse on %1 at (%2,%3); open popup widget: %4")
+                     .arg(mouse ? mouse->Name() : QStringLiteral("nothing"))
+                     .arg(QCursor::pos().x())
+                     .arg(QCursor::pos().y())
+                     .arg(QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className()
+                                                            : "none");
+        std::vector<TForm*> windows{form};
+        for (TBoardHighlight* c : circles)
+            if (c->Popup())
+                windows.push_back(c->Popup());
+        windows.push_back(form->SetSup->HelpForm());
+        windows.push_back(form->SetSup->TechForm());
+        for (TForm* w : windows) {
+            if (!w)
+                continue;
+            QWidget* h = w->Handle();
+            lines << QStringLiteral("window|%1|%2|%3|%4|%5|%6|%7|%8")
+                         .arg(w->Name().isEmpty() ? QStringLiteral("Popup") : w->Name(), w->Caption())
+                         .arg(Rect(h->geometry()), Rect(h->frameGeometry()))
+                         .arg(h->winId())
+                         .arg(int(h->isVisible()))
+                         .arg(int(h->isMinimized()))
+                         .arg(int(h->isActiveWindow()));
+        }
+        const auto control = [&](const char* kind, TControl* c) {
+            if (!c)
+                return;
+            for (const TControl* p = c; p; p = p->Parent())
+                if (!p->Visible())
+                    return;
+            QRect r;
+            if (auto* wc = dynamic_cast<TWinControl*>(c)) {
+                if (!wc->Handle() || !wc->Handle()->isVisible())
+                    return;
+                r = QRect(wc->Handle()->mapToGlobal(QPoint(0, 0)), wc->Handle()->size());
+            } else {
+                if (!c->Parent() || !c->Parent()->ClientWidget() || !c->Parent()->ClientWidget()->isVisible())
+                    return;
+                r = QRect(c->ClientToScreen(QPoint(0, 0)), QSize(c->Width(), c->Height()));
+            }
+            const auto* circle = dynamic_cast<TBoardHighlight*>(c);
+            lines << QStringLiteral("%1|%2|%3|%4").arg(QLatin1String(kind), c->Name(), Rect(r), circle ? circle->Title() : QString());
+        };
+        for (TBoardHighlight* c : circles)
+            control("circle", c);
+        for (TThreeJumper* j : Jumpers())
+            control("jumper", j);
+        control("radio", form->BusPowerRadio);
+        control("radio", form->ExtPowerRadio);
+        control("combo", form->ComboBox1);
+        for (TBoardHighlight* c : circles)
+            if (c->Popup())
+                for (const char* name : {"PreviousButton", "NextButton", "DoneButton", "StatusMemo"})
+                    control("button", dynamic_cast<TControl*>(c->Popup()->FindComponent(QString::fromLatin1(name))));
+        if (form->SetSup->HelpForm())
+            control("button", form->SetSup->HelpForm()->StartButton);
+        if (form->SetSup->TechForm())
+            control("button", form->SetSup->TechForm()->CloseButton);
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(lines.join('\n').toUtf8() + '\n');
+            file.commit();
+        }
+    }
+
+    TMainForm* form;
+    std::vector<TBoardHighlight*> circles;
+    std::vector<TThreeJumper*> stepped;
+    TThreeJumper* focusedAtKey = nullptr;
+    QString keyTarget;
+    bool keyPending = false;
+    std::pair<quint64, int> keyId{0, 0};
+    bool checkPosted = false;
+    long checks = 0;
+    int failures = 0;
+    QTimer quiet;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // As the program starts with no options.
+    ChooseSessionPlatform(QString());
+    QApplication qtApp(argc, argv);
+    PreventSessionBusAutolaunch();
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.kx3300.Settings"));
+    InstallFontSubstitutions();
+    QApplication::setFont(PageFont());
+
+    TApplication application;
+    auto* form = new TMainForm(&application);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.ico")));
+    Watcher watcher(form);
+    return application.Run();
+}
