@@ -86,6 +86,8 @@ void Print(const char* name, const HoverTimes& t)
 
 int main(int argc, char** argv)
 {
+    // A line at a time, so that a run ended early keeps the figures it printed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication qtApp(argc, argv);
     Q_INIT_RESOURCE(assets);
     InstallFontSubstitutions();

@@ -57,7 +57,9 @@ for i in $(seq "$runs"); do
   time_to settings-first-paint-ms first-paint "$settings"
   time_to baseline-first-paint-ms first-paint "$baseline"
   time_to settings-help-shown-ms "shown:Instructions for Settings utility" "$settings"
-  "$driver" >> "$raw" 2>/dev/null
+  # A driver that hangs (a popup the window system never reports exposed) is
+  # ended, and the round keeps what it printed before.
+  timeout 60 "$driver" >> "$raw" 2>/dev/null || echo "driver-ended-by-timeout 1" >> "$raw"
   steady_state settings "$settings"
   steady_state baseline "$baseline"
 done
@@ -111,6 +113,8 @@ row("ShadeRing, whole page: 14 circles x 3 looks (ms)", "shade-page-ms")
 row("resident memory after start, program (KiB)", "settings-rss-kib", "baseline-rss-kib")
 row("resident memory after start, baseline (KiB)", "baseline-rss-kib")
 row("resident memory, every popup opened once (KiB)", "rss-all-popups-kib", "baseline-rss-kib")
+if v.get("driver-ended-by-timeout"):
+    row("timing driver runs ended by the 60 s limit", "driver-ended-by-timeout")
 row("CPU over 10 s idle, program (% of a core)", "settings-idle-cpu-percent")
 row("CPU over 10 s idle, baseline (% of a core)", "baseline-idle-cpu-percent")
 row("instructions to first complete paint, program", "settings-instructions-first-paint", "baseline-instructions-first-paint")

@@ -166,8 +166,10 @@ void TBoardImage::ParentResized()
 const QImage& TBoardImage::DrawnPicture(const QRect& rect)
 {
     const TGraphic* graphic = FPicture->Graphic();
-    const QImage& source = graphic->Image();
-    if (FScaledFrom != &source || FScaled.size() != rect.size()) {
+    // Kept until the picture changes (UpdateFromPicture forgets it): the
+    // source's pixels are needed only to make it.
+    if (FScaledFrom != graphic || FScaled.size() != rect.size()) {
+        const QImage& source = graphic->Image();
         QImage image = source.convertToFormat(graphic->Transparent() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         if (graphic->Transparent() && !image.isNull()) {
             // Drawn transparently, a picture leaves out the colour of its
@@ -191,7 +193,7 @@ const QImage& TBoardImage::DrawnPicture(const QRect& rect)
             image = std::move(scaled);
         }
         FScaled = std::move(image);
-        FScaledFrom = &source;
+        FScaledFrom = graphic;
     }
     return FScaled;
 }
@@ -212,12 +214,18 @@ void TBoardImage::Paint(TCanvas& canvas)
     const TGraphic* graphic = FPicture->Graphic();
     if (graphic->Transparent())
         canvas.Draw(rect.left(), rect.top(), DrawnPicture(rect));
-    else if (FStretch && graphic->Image().size() != rect.size())
+    else if (FStretch && QSize(graphic->Width(), graphic->Height()) != rect.size())
         // Sampled bilinearly while drawing, only where the paint reaches: no
         // stretched copy of the photograph is kept.
         canvas.StretchDraw(rect, graphic->Image(), true);
     else
         canvas.Draw(rect.left(), rect.top(), graphic->Image());
+    // Once on screen the photograph is drawn again only when the window is
+    // resized or first painted somewhere else: Qt's backing store serves every
+    // expose, and the circles in front paint copies of their own. So a JPEG
+    // lets its decoded pixels go (more than a megabyte for the board) and
+    // decodes again, a few milliseconds, on the rare paint that needs them.
+    graphic->ReleaseDecoded();
 }
 
 void TBoardImage::WndProc(TMessage& message)

@@ -73,5 +73,5 @@ private:
     int FDesignLeft = 0;
     int FDesignTop = 0;
     QImage FScaled; // a transparent picture, prepared once with its key colour left out
-    const QImage* FScaledFrom = nullptr;
+    const TGraphic* FScaledFrom = nullptr;
 };

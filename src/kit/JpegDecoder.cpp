@@ -7,6 +7,10 @@
 
 #include <jpeglib.h>
 
+#if defined(__unix__)
+#include <sys/mman.h>
+#endif
+
 namespace {
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -55,18 +59,58 @@ QSize JpegImageSize(const QByteArray& data)
     return size;
 }
 
+namespace {
+// The decoded pixels get pages of their own from the system, so that a picture
+// letting them go (TGraphic::ReleaseDecoded) gives them back at once. From the
+// heap they might stay: glibc raises its threshold for such blocks to the size
+// of the last large block freed, and keeps later ones of that size on the heap.
+QImage NewPixels(int width, int height)
+{
+#if defined(__unix__)
+    const qsizetype bytesPerLine = qsizetype(width) * 4;
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
+    if (bytes == 0)
+        return {};
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        return {};
+    struct Block {
+        void* pages;
+        std::size_t bytes;
+    };
+    QImage image(static_cast<uchar*>(pages), width, height, bytesPerLine, QImage::Format_RGB32,
+                 [](void* info) {
+                     auto* block = static_cast<Block*>(info);
+                     munmap(block->pages, block->bytes);
+                     delete block;
+                 },
+                 new Block{pages, bytes});
+    return image;
+#else
+    return QImage(width, height, QImage::Format_RGB32);
+#endif
+}
+} // namespace
+
 QImage DecodeJpeg(const QByteArray& data)
 {
     QImage image;
     WithDecompressor(data, [&](jpeg_decompress_struct& cinfo) {
         cinfo.out_color_space = JCS_EXT_BGRX; // straight into QImage's 32-bit layout
+        jpeg_calc_output_dimensions(&cinfo);
+        // No memory for a picture this large: the caller hears of it below,
+        // after libjpeg has been released.
+        image = NewPixels(int(cinfo.output_width), int(cinfo.output_height));
+        if (image.isNull())
+            return;
         jpeg_start_decompress(&cinfo);
-        image = QImage(int(cinfo.output_width), int(cinfo.output_height), QImage::Format_RGB32);
         while (cinfo.output_scanline < cinfo.output_height) {
             JSAMPROW row = image.scanLine(int(cinfo.output_scanline));
             jpeg_read_scanlines(&cinfo, &row, 1);
         }
         jpeg_finish_decompress(&cinfo);
     });
+    if (image.isNull())
+        throw std::runtime_error("JPEG error: not enough memory for the picture");
     return image;
 }

@@ -1,5 +1,7 @@
 // Pictures: a graphic (a bitmap or a JPEG) with a change notification. A JPEG
-// keeps its compressed bytes and is decoded, full size, at its first draw.
+// keeps its compressed bytes and is decoded, full size, at its first draw; its
+// owner may let the decoded pixels go between draws, and they are decoded again
+// when next asked for.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +17,9 @@ public:
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
     // The decoded pixels (a JPEG decodes here, the first time).
     virtual const QImage& Image() const = 0;
+    // Lets go of pixels that Image() can make again from a compact form; a
+    // reference that Image() returned is then empty. Bitmaps keep theirs.
+    virtual void ReleaseDecoded() const {}
     bool Transparent() const { return FTransparent; }
     void SetTransparent(bool v) { FTransparent = v; }
 
@@ -43,6 +48,7 @@ public:
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TJPEGImage>(*this); }
     const QImage& Image() const override;
     bool Decoded() const { return !FImage.isNull(); }
+    void ReleaseDecoded() const override { FImage = QImage(); }
 
 private:
     QByteArray FData;

@@ -7,6 +7,7 @@
 #include "kit/Picture.h"
 #include "kit/Screen.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -155,6 +156,44 @@ TEST(BoardImage, StretchFillsThePanelWithThePicture)
                     ASSERT_NE(image.pixel(x, y), Rgb(clBtnFace)) << x << "," << y;
             }
         }
+    }
+}
+
+// The photograph lets its decoded pixels go once drawn and decodes them again
+// for the next paint that needs them: every paint shows the same bits as a
+// board whose picture is never let go.
+TEST(BoardImage, PhotographLetGoAfterAPaintDrawsTheSameBitsAgain)
+{
+    QImage source(120, 90, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * y) & 0xFF, (y * 53) & 0xFF));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(source.save(&buffer, "JPG", 85));
+
+    TBoardImage board(nullptr);
+    board.SetAutoSize(false);
+    board.SetStretch(true);
+    TPicture photo;
+    photo.SetGraphic(std::make_unique<TJPEGImage>(bytes));
+    board.SetPicture(photo);
+    auto* jpeg = dynamic_cast<TJPEGImage*>(board.Picture().Graphic());
+    ASSERT_NE(jpeg, nullptr);
+    // What the decoded pixels look like, held by a board that never lets go.
+    TBoardImage kept(nullptr);
+    kept.SetAutoSize(false);
+    kept.SetStretch(true);
+    GivePicture(kept, TJPEGImage(bytes).Image());
+
+    for (const QSize size : {QSize(200, 150), QSize(200, 150), QSize(77, 131), QSize(120, 90)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        board.SetBounds(0, 0, size.width(), size.height());
+        kept.SetBounds(0, 0, size.width(), size.height());
+        const QImage painted = board.PaintToImage();
+        EXPECT_FALSE(jpeg->Decoded());
+        EXPECT_EQ(painted, kept.PaintToImage());
     }
 }
 

@@ -3,12 +3,15 @@
 #include "kit/Picture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -168,6 +171,80 @@ TEST(PictureTest, JpegKnowsItsSizeFromTheHeaderAndDecodesAtFirstUse)
     EXPECT_FALSE(static_cast<TJPEGImage&>(*clone).Decoded());
     EXPECT_EQ(clone->Image().size(), QSize(8, 8));
 }
+
+// A JPEG whose pixels vary everywhere, so that any difference between two
+// decodes shows.
+QByteArray MakeNoisyJpeg(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y, qRgb(int(seed >> 24), (x * 7 + y) & 0xFF, int((seed >> 8) & 0xFF)));
+        }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "JPG", 80));
+    return bytes;
+}
+
+TEST(PictureTest, ReleasedJpegDecodesAgainToTheSameBits)
+{
+    const TJPEGImage jpeg(MakeNoisyJpeg(97, 61));
+    const QImage first = jpeg.Image(); // a copy that outlives the release
+    jpeg.ReleaseDecoded();
+    EXPECT_FALSE(jpeg.Decoded());
+    EXPECT_EQ(first.size(), QSize(97, 61)); // a copy taken before keeps its pixels
+    const QImage& again = jpeg.Image();
+    EXPECT_TRUE(jpeg.Decoded());
+    ASSERT_EQ(again.format(), QImage::Format_RGB32);
+    ASSERT_EQ(again.size(), first.size());
+    for (int y = 0; y < again.height(); ++y)
+        ASSERT_EQ(0, memcmp(again.constScanLine(y), first.constScanLine(y), std::size_t(again.width()) * 4)) << y;
+
+    // Bitmaps have no compact form to come back from: they keep their pixels.
+    const TBitmap bitmap(Solid(3, 3, qRgb(4, 5, 6)));
+    bitmap.ReleaseDecoded();
+    EXPECT_EQ(bitmap.Image().pixel(2, 2), qRgb(4, 5, 6));
+}
+
+// The decoded pixels are the one large block the program lets go while it
+// runs: letting them go must give the memory back to the system, even after
+// the allocator has seen a large block freed (glibc then raises the size above
+// which it asks the system for pages of their own, and keeps smaller blocks).
+#if defined(__linux__)
+long ResidentKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+TEST(PictureTest, ReleasedJpegGivesItsMemoryBack)
+{
+    {
+        // A large block freed: what the paint's off-screen image does.
+        std::vector<char> block(24u << 20, 1);
+        ASSERT_EQ(block[block.size() / 2], 1);
+    }
+    const QByteArray data = MakeJpeg(2000, 1500); // 11.4 MiB decoded
+    const TJPEGImage jpeg(data);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(jpeg.Image().size(), QSize(2000, 1500));
+        const long decoded = ResidentKiB();
+        ASSERT_GT(decoded, 0);
+        jpeg.ReleaseDecoded();
+        EXPECT_GT(decoded - ResidentKiB(), 10000); // the pixels' pages left the process
+    }
+}
+#endif
 
 TEST(PictureTest, BadJpegDataThrowsInsteadOfCrashing)
 {
