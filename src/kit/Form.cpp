@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QElapsedTimer>
@@ -430,6 +431,15 @@ void TForm::VisibleChanged()
         return;
     }
     if (FWindow->isVisible())
+        return;
+    // Hidden a moment ago and still on its way off the screen: shown once it is off.
+    QPointer<TFormWindow> window(FWindow);
+    if (WindowSystem::MustWaitForUnmap(FWindow, [this, window] {
+            Guarded([&] {
+                if (window && Visible() && !window->isVisible())
+                    VisibleChanged();
+            });
+        }))
         return;
     const bool first = !FShownOnce;
     FShownAgain = !first;

@@ -222,30 +222,114 @@ void MoveResizeClient(QWidget* window, const QRect& client)
 
 #if SETTINGS_X11
 namespace {
-class FrameExtentsFilter : public QAbstractNativeEventFilter {
+// What the X server reports of our top-level windows: the frame the manager
+// tells of, and whether each is mapped.
+class WindowEventFilter : public QAbstractNativeEventFilter {
 public:
-    std::function<void(QWidget*)> handler;
+    std::function<void(QWidget*)> extentsChanged;
     xcb_atom_t extents = XCB_ATOM_NONE;
+    // Mapped as the server last reported it.
+    QHash<xcb_window_t, bool> mapped;
+    // Shows waiting for an unmap to come back.
+    QHash<xcb_window_t, std::vector<std::function<void()>>> waiting;
+
+    static WindowEventFilter* Get(xcb_connection_t* c)
+    {
+        static WindowEventFilter* filter = nullptr;
+        if (!filter) {
+            filter = new WindowEventFilter;
+            filter->extents = Atom(c, "_NET_FRAME_EXTENTS");
+            qApp->installNativeEventFilter(filter);
+        }
+        return filter;
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
         if (type != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
-        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY)
-            return false;
-        auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
-        if (notify->atom != extents)
-            return false;
-        if (QWidget* w = QWidget::find(WId(notify->window)); w && w->isWindow()) {
-            // After the event at hand, outside Qt's own event handling.
-            QPointer<QWidget> guard(w);
-            QTimer::singleShot(0, w, [this, guard] {
-                if (guard && handler)
-                    handler(guard);
-            });
+        switch (event->response_type & ~0x80) {
+        case XCB_PROPERTY_NOTIFY: {
+            auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            if (notify->atom == extents)
+                if (QWidget* w = TopLevel(notify->window))
+                    Later(w, [this, w] {
+                        if (extentsChanged)
+                            extentsChanged(w);
+                    });
+            break;
+        }
+        case XCB_MAP_NOTIFY: {
+            const xcb_window_t id = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            if (QWidget* w = TopLevel(id)) {
+                mapped.insert(id, true);
+                // Mapped by the manager after we hid it: taken off the screen
+                // again (menus and lists map themselves and are left alone).
+                if (!w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+                    Withdraw(id);
+            }
+            break;
+        }
+        case XCB_UNMAP_NOTIFY: {
+            const xcb_window_t id = reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window;
+            if (QWidget* w = TopLevel(id)) {
+                mapped.insert(id, false);
+                if (waiting.contains(id))
+                    Later(w, [this, id] { RunWaiting(id); });
+            }
+            break;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const xcb_window_t id = reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window;
+            mapped.remove(id);
+            waiting.remove(id);
+            break;
+        }
+        default:
+            break;
         }
         return false;
+    }
+
+    void RunWaiting(xcb_window_t id)
+    {
+        const auto shows = waiting.take(id);
+        for (const auto& show : shows)
+            show();
+    }
+
+private:
+    static QWidget* TopLevel(xcb_window_t id)
+    {
+        QWidget* w = QWidget::find(WId(id));
+        return w && w->isWindow() ? w : nullptr;
+    }
+
+    // After the event at hand, once Qt has handled it too.
+    static void Later(QWidget* w, std::function<void()> call)
+    {
+        QPointer<QWidget> guard(w);
+        QTimer::singleShot(0, w, [guard, call = std::move(call)] {
+            if (guard)
+                call();
+        });
+    }
+
+    // As Qt hides a window: unmapped, and the manager told it is withdrawn.
+    static void Withdraw(xcb_window_t id)
+    {
+        xcb_connection_t* c = Connection();
+        if (!c)
+            return;
+        xcb_unmap_window(c, id);
+        xcb_unmap_notify_event_t event{};
+        event.response_type = XCB_UNMAP_NOTIFY;
+        event.event = Root(c);
+        event.window = id;
+        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(c);
     }
 };
 } // namespace
@@ -254,18 +338,44 @@ public:
 void OnFrameExtentsChanged(std::function<void(QWidget*)> handler)
 {
 #if SETTINGS_X11
-    xcb_connection_t* c = Connection();
-    if (!c)
-        return;
-    static FrameExtentsFilter* filter = nullptr;
-    if (!filter) {
-        filter = new FrameExtentsFilter;
-        filter->extents = Atom(c, "_NET_FRAME_EXTENTS");
-        qApp->installNativeEventFilter(filter);
-    }
-    filter->handler = std::move(handler);
+    if (xcb_connection_t* c = Connection())
+        WindowEventFilter::Get(c)->extentsChanged = std::move(handler);
 #else
     Q_UNUSED(handler);
+#endif
+}
+
+bool MustWaitForUnmap(QWidget* window, std::function<void()> show)
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c || window->isVisible() || !window->internalWinId())
+        return false;
+    WindowEventFilter* filter = WindowEventFilter::Get(c);
+    const auto id = xcb_window_t(window->internalWinId());
+    if (!filter->mapped.value(id, false))
+        return false;
+    auto& shows = filter->waiting[id];
+    shows.push_back(std::move(show));
+    if (shows.size() == 1) {
+        // An unmap that never comes is not waited for long.
+        QPointer<QWidget> guard(window);
+        QTimer::singleShot(250, qApp, [filter, guard, id] {
+            if (!filter->waiting.contains(id))
+                return;
+            filter->mapped.insert(id, false);
+            if (!guard) {
+                filter->waiting.remove(id);
+                return;
+            }
+            filter->RunWaiting(id);
+        });
+    }
+    return true;
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(show);
+    return false;
 #endif
 }
 

@@ -39,6 +39,15 @@ void MoveResizeClient(QWidget* window, const QRect& client);
 // last move or resize. Set once; off X11 never called.
 void OnFrameExtentsChanged(std::function<void(QWidget*)> handler);
 
+// Whether a hidden window must wait before it is shown again, because the X
+// server still has it mapped: the unmap asked for when it was hidden has not
+// come back yet, or the manager mapped it after it was hidden. Mapped again in
+// that moment, the window would be lost when that unmap comes (and Qt warns on
+// standard error). When so, `show` is called once the unmap has come back, or
+// after a quarter of a second at most. False, and nothing called, when the
+// window may be shown at once (always so off X11).
+bool MustWaitForUnmap(QWidget* window, std::function<void()> show);
+
 // Brings a minimised window back and gives it the keyboard.
 void Restore(QWidget* window);
 

@@ -118,6 +118,14 @@ int WmState(const QWidget* window)
     return v.empty() ? 0 : int(v[0]);
 }
 
+bool Viewable(const QWidget* window)
+{
+    auto* r = xcb_get_window_attributes_reply(Conn(), xcb_get_window_attributes(Conn(), Win(window)), nullptr);
+    const bool viewable = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(r);
+    return viewable;
+}
+
 bool HasNetState(const QWidget* window, const char* atomName)
 {
     const auto v = Values(Win(window), Atom("_NET_WM_STATE"), XCB_ATOM_ATOM);

@@ -23,6 +23,8 @@ std::optional<QMargins> FrameExtents(const QWidget* window);
 QRect OuterGeometry(const QWidget* window);  // client plus extents
 // ICCCM WM_STATE: 1 normal, 3 iconic, 0 withdrawn or none.
 int WmState(const QWidget* window);
+// Whether the X server has the window mapped (and its parents with it).
+bool Viewable(const QWidget* window);
 bool HasNetState(const QWidget* window, const char* atomName);
 // WM_NORMAL_HINTS flags (USPosition 1, PPosition 4).
 unsigned NormalHintsFlags(const QWidget* window);

@@ -286,6 +286,51 @@ TEST_F(DesktopForms, ShowingBringsAMinimisedWindowBack)
     }
 }
 
+// Hidden and shown again faster than the manager takes a window up or down (a
+// pointer crossing circles): each form ends on screen exactly when it is
+// shown, and Qt is never left with a window it takes for mapped when it maps
+// it again (it warns on standard error then, and the manager's late unmap
+// takes the window off the screen again).
+TEST_F(DesktopForms, HiddenAndShownQuicklyEndsAsAsked)
+{
+    QStringList warnings;
+    static QStringList* sink = nullptr;
+    sink = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            sink->append(m);
+    });
+    TForm* popup = Make(QStringLiteral("Popup"), bsSizeToolWin);
+    popup->SetClientSize(300, 150);
+    popup->SetBounds(200, 200, popup->Width(), popup->Height());
+    popup->Show();
+    ASSERT_TRUE(WaitSettled(popup->Handle()));
+    // Gaps in milliseconds between hiding and showing, and between showing and
+    // hiding: none at all, within one batch of X events, and about the time a
+    // manager takes to frame or withdraw a window.
+    const int gaps[] = {0, 1, 2, 4, 7, 12, 20, 35};
+    for (int round = 0; round < 3; ++round)
+        for (int hidden : gaps)
+            for (int shown : gaps) {
+                popup->Hide();
+                QTest::qWait(hidden);
+                popup->Show();
+                QTest::qWait(shown);
+            }
+    for (bool last : {false, true}) {
+        SCOPED_TRACE(last ? "shown last" : "hidden last");
+        popup->SetVisible(!last);
+        popup->SetVisible(last);
+        QTest::qWait(1000);
+        EXPECT_EQ(popup->Visible(), last);
+        EXPECT_EQ(Viewable(popup->Handle()), last);
+        EXPECT_EQ(popup->Handle()->isVisible(), last);
+    }
+    qInstallMessageHandler(previous);
+    Measured(QStringLiteral("popup hidden and shown 192 times: %1 warnings").arg(warnings.size()));
+    EXPECT_EQ(warnings, QStringList());
+}
+
 // The main window (alClient) fills the work area, and keeps filling it when
 // restored from maximised or resized from outside.
 TEST_F(DesktopForms, AlignClientKeepsFillingTheWorkArea)
