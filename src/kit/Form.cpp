@@ -8,6 +8,7 @@
 #include "WindowSystem.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -428,6 +429,7 @@ void TForm::VisibleChanged()
         if (FWindow->isVisible())
             FManagerPlaced = true; // it was on screen: where it stood is its place
         FWindow->hide();
+        ReleasePixels();
         return;
     }
     if (FWindow->isVisible())
@@ -467,6 +469,15 @@ void TForm::VisibleChanged()
     WatchScreen();
     ScheduleFillWorkArea();
     TraceMark(QStringLiteral("shown:") + Caption());
+}
+
+void TForm::ReleasePixels()
+{
+    // A window is painted afresh when it is shown again. Meanwhile the pixels
+    // kept for it go: the size of the window (on X11 shared with the server),
+    // which is megabytes for one the manager has maximised.
+    if (QBackingStore* store = FWindow->backingStore())
+        store->resize(QSize(1, 1));
 }
 
 TForm* TForm::CentringMainForm() const

@@ -99,6 +99,7 @@ protected:
 
 private:
     void ApplyWindowFlags();
+    void ReleasePixels();
     void PlaceOnFirstShow();
     TForm* CentringMainForm() const;
     static QPoint CentreOver(const TForm* main, int w, int h);

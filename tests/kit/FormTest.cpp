@@ -5,6 +5,8 @@
 #include "kit/Button.h"
 #include "kit/Menus.h"
 
+#include <QBackingStore>
+#include <QImage>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
@@ -213,6 +215,30 @@ TEST_F(FormTest, PendingRepaintsOfShownWindowsAreDoneBeforeAnotherWindowShows)
     second->Show(); // no event loop in between
     EXPECT_EQ(painted, QStringList({"spot"}));
     EXPECT_TRUE(second->Handle()->isVisible());
+}
+
+// A hidden form keeps no pixels (a popup the manager maximised held a
+// screen's worth); shown again, it is painted whole before it is seen.
+TEST_F(FormTest, HiddenFormLetsGoOfItsPixelsAndIsPaintedWholeWhenShownAgain)
+{
+    form->SetBounds(10, 10, 400, 300);
+    new ProbeControl(form, form, "Spot", QRect(20, 20, 40, 40), clMaroon);
+    ShowAndWait(form);
+    QBackingStore* store = form->Handle()->backingStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->size(), form->Handle()->size());
+
+    form->Hide();
+    EXPECT_LE(store->size().width() * store->size().height(), 1);
+
+    form->Show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(store->size(), form->Handle()->size());
+    auto* pixels = dynamic_cast<QImage*>(store->paintDevice());
+    ASSERT_TRUE(pixels);
+    const QPoint spot = form->ClientWidget()->mapTo(form->Handle(), QPoint(40, 40));
+    const qreal dpr = pixels->devicePixelRatio();
+    EXPECT_EQ(QColor(pixels->pixel(int(spot.x() * dpr), int(spot.y() * dpr))), QColor(0x80, 0, 0));
 }
 
 // Minimised behind the program's back, a form comes back whichever way the

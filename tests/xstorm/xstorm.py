@@ -124,6 +124,20 @@ class Storm:
                     return int(line.split()[1])
         return 0
 
+    def rss_by_mapping(self):
+        """Resident kB per mapped file (anonymous memory and the heap by their
+        own names), to say where memory went when it moved."""
+        sizes = collections.Counter()
+        name = None
+        with open(f"/proc/{self.proc.pid}/smaps") as f:
+            for line in f:
+                fields = line.split()
+                if "-" in fields[0] and not fields[0].endswith(":"):
+                    name = fields[5] if len(fields) > 5 else "[anonymous]"
+                elif fields[0] == "Rss:":
+                    sizes[name] += int(fields[1])
+        return sizes
+
     def stderr_text(self):
         with open(self.err_path, "rb") as f:
             return f.read().decode("utf-8", "replace")
@@ -493,6 +507,7 @@ class Storm:
                 self.rss.append((now - t0, kb))
                 if baseline is None and now - t0 >= self.args.warmup:
                     baseline = kb
+                    self.mappings_at_baseline = self.rss_by_mapping()
             if now >= next_answer:
                 next_answer = now + 15
                 self.answers_a_hover()
@@ -501,6 +516,8 @@ class Storm:
         self.check_stderr()
         final = self.rss_kb()
         self.rss.append((time.time() - t0, final))
+        moved = self.rss_by_mapping()
+        moved.subtract(getattr(self, "mappings_at_baseline", collections.Counter()))
         checks = Map(self.map_path).checks
         self.shot("end")
         if baseline is None:
@@ -513,6 +530,8 @@ class Storm:
               f"{min(after)}..{max(after)} kB after warm-up; nothing on standard error")
         series = " ".join(f"{t:.0f}s:{kb}" for t, kb in self.rss[::6])
         print(f"xstorm {self.args.wm}: resident memory (kB) every minute: {series}")
+        where = " ".join(f"{n}:{kb:+d}" for n, kb in sorted(moved.items(), key=lambda i: -abs(i[1]))[:6] if kb)
+        print(f"xstorm {self.args.wm}: resident memory moved by mapping (kB) since warm-up: {where or 'none'}")
         if abs(drift) > 2.0:
             self.fail(f"resident memory moved {drift:+.2f} % after warm-up ({baseline} -> {final} kB)")
         if self.answers == 0 and self.args.seconds >= 30:
