@@ -1,5 +1,7 @@
 #include "Memo.h"
 
+#include "TextDragRefusal.h"
+
 #include <QPlainTextEdit>
 
 TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner)
@@ -7,6 +9,7 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner)
     FEdit = new QPlainTextEdit;
     FEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    new TTextDragRefusal<QPlainTextEdit>(FEdit);
     SetWidget(FEdit);
     SetBounds(0, 0, 185, 89);
     SetTabOrder(0);

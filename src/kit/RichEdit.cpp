@@ -1,5 +1,7 @@
 #include "RichEdit.h"
 
+#include "TextDragRefusal.h"
+
 #include "RichTextReader.h"
 
 #include <QPalette>
@@ -13,6 +15,7 @@ TRichEdit::TRichEdit(TComponent* AOwner) : TWinControl(AOwner)
     FEdit->setAcceptRichText(false);
     FEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     FEdit->setLineWrapMode(QTextEdit::WidgetWidth);
+    new TTextDragRefusal<QTextEdit>(FEdit);
     SetWidget(FEdit);
     SetBounds(0, 0, 185, 89);
     SetTabOrder(0);

@@ -6,11 +6,14 @@
 #include "kit/Label.h"
 #include "kit/Memo.h"
 #include "kit/RadioButton.h"
+#include "kit/RichEdit.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 namespace {
 
@@ -202,6 +205,48 @@ TEST_F(ControlsTest, MemoLinesRoundTrip)
     EXPECT_EQ(memo->Lines(), QStringList());
     memo->Append("first");
     EXPECT_EQ(memo->Lines(), QStringList({"first"}));
+}
+
+// A press inside the selected text of a memo or a rich edit starts a new
+// selection where it lands: the selected text is never picked up to be
+// dragged away (which would run a drag's own event loop).
+TEST_F(ControlsTest, PressInsideTheSelectionStartsANewOneInsteadOfADrag)
+{
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    memo->SetBounds(0, 0, 300, 100);
+    memo->SetText("Use the jumpers to select the range that you wish to use.");
+    auto* rich = new TRichEdit(form);
+    rich->SetParent(form);
+    rich->SetBounds(0, 110, 300, 100);
+    rich->LoadRichText("{\\rtf1 Use the jumpers to select the range that you wish to use.}");
+    ShowAndWait(form);
+    for (QWidget* widget : {memo->Handle(), rich->Handle()}) {
+        auto* edit = qobject_cast<QAbstractScrollArea*>(widget);
+        ASSERT_TRUE(edit);
+        SCOPED_TRACE(edit->metaObject()->className());
+        const auto cursorOf = [&] {
+            if (auto* plain = qobject_cast<QPlainTextEdit*>(edit))
+                return plain->textCursor();
+            return qobject_cast<QTextEdit*>(edit)->textCursor();
+        };
+        const auto selectAll = [&] {
+            if (auto* plain = qobject_cast<QPlainTextEdit*>(edit))
+                plain->selectAll();
+            else
+                qobject_cast<QTextEdit*>(edit)->selectAll();
+        };
+        selectAll();
+        ASSERT_TRUE(cursorOf().hasSelection());
+        // Shift and a press extend the selection as ever.
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(40, 8));
+        EXPECT_TRUE(cursorOf().hasSelection());
+        selectAll();
+        QTest::mousePress(edit->viewport(), Qt::LeftButton, {}, QPoint(40, 8));
+        EXPECT_FALSE(cursorOf().hasSelection());
+        EXPECT_GT(cursorOf().position(), 0);
+        QTest::mouseRelease(edit->viewport(), Qt::LeftButton, {}, QPoint(40, 8));
+    }
 }
 
 TEST_F(ControlsTest, LabelSizesItselfToItsText)
