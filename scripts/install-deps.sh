@@ -19,8 +19,8 @@ case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;  # clang with libFuzzer
   --memcheck) packages+=(valgrind) ;;
   # The storm on a real X server: openbox for `make test`, every manager for `make xstorm`.
-  --xstorm) packages+=(xvfb openbox xdotool x11-utils imagemagick python3 dbus) ;;
-  --xstorm-all) packages+=(xvfb openbox xdotool x11-utils imagemagick python3 dbus xfwm4 mutter kwin-x11 icewm) ;;
+  --xstorm) packages+=(xvfb openbox xdotool wmctrl x11-utils imagemagick python3 dbus) ;;
+  --xstorm-all) packages+=(xvfb openbox xdotool wmctrl x11-utils imagemagick python3 dbus xfwm4 mutter kwin-x11 icewm) ;;
   # The desktop tier: the window managers people use (kwin with its Breeze
   # decoration, so that it draws frames), session buses for those that want one,
   # Xorg's dummy driver for two screens side by side, weston with XWayland.

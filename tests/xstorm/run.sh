@@ -17,7 +17,7 @@ build=$1 manager=$2 display=${3:-${XSTORM_DISPLAY:-:97}}
 shift 3
 
 missing=()
-for tool in Xvfb xdotool xprop python3 import; do
+for tool in Xvfb xdotool wmctrl xprop python3 import; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then

@@ -7,8 +7,9 @@ of the main window, moves of the main window and drags of popups.
 It runs the program with a watcher inside (settings_watched), which checks the
 page after every event and writes any broken rule to standard error. From
 outside the storm checks that the process lives, that it still answers (a
-hover over a free circle opens its popup), that its resident memory stays
-within 2 % of its value after the warm-up, and that nothing at all was written
+hover over a free circle opens its popup), that its resident memory, taken
+each time with every other window closed, stays within 2 % of its value after
+the warm-up, and that nothing at all was written
 to standard error. On a failure it prints the seed and the last actions.
 
 Runs inside an X session (DISPLAY set, a window manager running); run.sh makes
@@ -123,6 +124,31 @@ class Storm:
                 if line.startswith("VmRSS:"):
                     return int(line.split()[1])
         return 0
+
+    def rss_settled(self):
+        """Resident memory taken in the same state each time: menus and the
+        dropped list closed, every window but the main one closed as its close
+        box closes it (the manager's close request), the pointer off the board.
+        What a shown window holds depends on its size, which the manager may
+        have changed (maximised, tiled), and not on how long the program ran."""
+        self.xdo("mousemove", 2, 2)
+        for _ in range(6):
+            m = Map(self.map_path)
+            menu_open = "open popup widget: none" not in m.state
+            others = [w for w in m.windows if w["shown"] and w is not m.main()]
+            if not menu_open and not others:
+                break
+            if menu_open:
+                self.xdo("key", "Escape")
+            for w in others:
+                subprocess.run(["wmctrl", "-i", "-c", hex(w["wid"])], capture_output=True)
+            time.sleep(1)
+        else:
+            self.fail("memory sample: the other windows would not close: "
+                      + ", ".join(f"\"{w['caption']}\"" for w in others))
+        time.sleep(1)
+        self.note("memory sample, every other window closed")
+        return self.rss_kb()
 
     def rss_by_mapping(self):
         """Resident kB per mapped file (anonymous memory and the heap by their
@@ -506,7 +532,7 @@ class Storm:
                 kb = self.rss_kb()
                 self.rss.append((now - t0, kb))
                 if baseline is None and now - t0 >= self.args.warmup:
-                    baseline = kb
+                    baseline = self.rss_settled()
                     self.mappings_at_baseline = self.rss_by_mapping()
             if now >= next_answer:
                 next_answer = now + 15
@@ -514,14 +540,15 @@ class Storm:
         time.sleep(1)
         self.check_alive()
         self.check_stderr()
-        final = self.rss_kb()
+        final = self.rss_settled()
         self.rss.append((time.time() - t0, final))
         moved = self.rss_by_mapping()
-        moved.subtract(getattr(self, "mappings_at_baseline", collections.Counter()))
+        moved.subtract(self.mappings_at_baseline)
         checks = Map(self.map_path).checks
         self.shot("end")
         if baseline is None:
             baseline = self.rss[0][1]
+            self.mappings_at_baseline = collections.Counter()
         after = [kb for t, kb in self.rss if t >= self.args.warmup] or [final]
         drift = 100.0 * (final - baseline) / baseline
         print(f"xstorm {self.args.wm}: {self.actions} actions in {time.time() - t0:.0f} s, seed {self.seed}; "
