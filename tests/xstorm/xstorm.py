@@ -36,6 +36,34 @@ def rect(text):
     return tuple(int(v) for v in text.split())
 
 
+def pointer_held_by_another():
+    """Whether another client holds the pointer (a window manager's window
+    menu, or a move or resize it has not finished): the program then sees no
+    motion at all. Asked by trying to grab the pointer for a moment."""
+    import ctypes
+    try:
+        x11 = ctypes.CDLL("libX11.so.6")
+    except OSError:
+        return False
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XGrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_uint, ctypes.c_int,
+                                 ctypes.c_int, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+    x11.XUngrabPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        return False
+    grab_success, already_grabbed = 0, 1
+    status = x11.XGrabPointer(display, x11.XDefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0)
+    if status == grab_success:
+        x11.XUngrabPointer(display, 0)
+    x11.XCloseDisplay(display)
+    return status == already_grabbed
+
+
 class Map:
     """What the watcher last wrote: windows and targets in global coordinates."""
 
@@ -418,6 +446,16 @@ class Storm:
             self.xdo("key", "Escape")
             time.sleep(0.5)
             m = Map(self.map_path)
+        for _ in range(3):
+            if not pointer_held_by_another():
+                break
+            # A person closes the manager's menu, or lets go of the window it
+            # is moving, before pointing at the board.
+            self.note("answer check: the window manager holds the pointer; Escape")
+            self.xdo("key", "Escape")
+            time.sleep(0.5)
+        else:
+            self.fail("the window manager keeps holding the pointer")
         main = m.main()
         if main and main["minimised"]:
             # A person brings the window back before pointing at the board.
