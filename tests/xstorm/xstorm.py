@@ -117,6 +117,7 @@ class Storm:
         self.rss = []  # (seconds, kB)
         self.answers = 0
         self.answer_skips = 0
+        self.manager_grabs = 0
 
     # ---- the program ---------------------------------------------------------
     def start(self):
@@ -452,6 +453,7 @@ class Storm:
             # A person closes the manager's menu, or lets go of the window it
             # is moving, before pointing at the board.
             self.note("answer check: the window manager holds the pointer; Escape")
+            self.manager_grabs += 1
             self.xdo("key", "Escape")
             time.sleep(0.5)
         else:
@@ -590,7 +592,8 @@ class Storm:
         after = [kb for t, kb in self.rss if t >= self.args.warmup] or [final]
         drift = 100.0 * (final - baseline) / baseline
         print(f"xstorm {self.args.wm}: {self.actions} actions in {time.time() - t0:.0f} s, seed {self.seed}; "
-              f"{checks} checks inside; {self.answers} hover answers ({self.answer_skips} rounds without a free circle); "
+              f"{checks} checks inside; {self.answers} hover answers ({self.answer_skips} rounds without a free circle, "
+              f"{self.manager_grabs} Escapes to the window manager's menu or move first); "
               f"resident memory {baseline} kB at {self.args.warmup:.0f} s, {final} kB at the end ({drift:+.2f} %), "
               f"{min(after)}..{max(after)} kB after warm-up; nothing on standard error")
         series = " ".join(f"{t:.0f}s:{kb}" for t, kb in self.rss[::6])
