@@ -197,9 +197,11 @@ private:
             const bool shown = owner && owner->Popup()->Visible();
             for (TBoardHighlight* c : members) {
                 const bool lit = c->Entered() || c->PopupActive();
-                Expect(lit == shown, QStringLiteral("%1 lit %2 while its popup is %3")
+                Expect(lit == shown, QStringLiteral("%1 lit %2 (pointer on it %3, popup active %4) while its popup is %5")
                                          .arg(c->Name())
                                          .arg(lit)
+                                         .arg(c->Entered())
+                                         .arg(c->PopupActive())
                                          .arg(shown ? "shown" : "hidden"));
             }
         }

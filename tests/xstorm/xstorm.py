@@ -170,14 +170,26 @@ class Storm:
             if menu_open:
                 self.xdo("key", "Escape")
             for w in others:
+                if w["minimised"]:
+                    # Not every manager closes a minimised window: brought back first.
+                    self.xdo("windowactivate", w["wid"])
+                    time.sleep(0.3)
                 subprocess.run(["wmctrl", "-i", "-c", hex(w["wid"])], capture_output=True)
             time.sleep(1)
         else:
             self.fail("memory sample: the other windows would not close: "
-                      + ", ".join(f"\"{w['caption']}\"" for w in others))
+                      + ", ".join(f"\"{w['caption']}\" ({self.x_state(w)})" for w in others))
         time.sleep(1)
         self.note("memory sample, every other window closed")
         return self.rss_kb()
+
+    def x_state(self, w):
+        """What the X server and the manager say of one of our windows."""
+        info = subprocess.run(["xwininfo", "-id", str(w["wid"])], capture_output=True, text=True).stdout
+        state = next((l.split(":", 1)[1].strip() for l in info.splitlines() if "Map State" in l), "unknown")
+        wm = subprocess.run(["xprop", "-id", str(w["wid"]), "WM_STATE", "_NET_WM_STATE"], capture_output=True,
+                            text=True).stdout.replace("\n", " ").strip()
+        return f"X map state {state}; {wm}"
 
     def rss_by_mapping(self):
         """Resident kB per mapped file (anonymous memory and the heap by their
