@@ -228,10 +228,18 @@ class WindowEventFilter : public QAbstractNativeEventFilter {
 public:
     std::function<void(QWidget*)> extentsChanged;
     xcb_atom_t extents = XCB_ATOM_NONE;
+    xcb_atom_t wmState = XCB_ATOM_NONE;
     // Mapped as the server last reported it.
     QHash<xcb_window_t, bool> mapped;
-    // Shows waiting for an unmap to come back.
+    // Looked after by the manager (WM_STATE normal or iconic), as it last said.
+    QHash<xcb_window_t, bool> managed;
+    // Shows waiting for a hidden window to be unmapped and let go by the manager.
     QHash<xcb_window_t, std::vector<std::function<void()>>> waiting;
+
+    // Whether a hidden window is still on its way off the screen: mapped, or
+    // still held by the manager, which would not take it up again until it has
+    // let it go.
+    bool Leaving(xcb_window_t id) const { return mapped.value(id, false) || managed.value(id, false); }
 
     static WindowEventFilter* Get(xcb_connection_t* c)
     {
@@ -239,6 +247,7 @@ public:
         if (!filter) {
             filter = new WindowEventFilter;
             filter->extents = Atom(c, "_NET_FRAME_EXTENTS");
+            filter->wmState = Atom(c, "WM_STATE");
             qApp->installNativeEventFilter(filter);
         }
         return filter;
@@ -258,6 +267,18 @@ public:
                         if (extentsChanged)
                             extentsChanged(w);
                     });
+            if (notify->atom == wmState)
+                if (QWidget* w = TopLevel(notify->window)) {
+                    const xcb_window_t id = notify->window;
+                    bool held = false;
+                    if (notify->state == XCB_PROPERTY_NEW_VALUE)
+                        if (xcb_connection_t* c = Connection()) {
+                            const auto v = Cardinals(c, id, wmState, wmState, 1);
+                            held = !v.empty() && v[0] != 0; // 0 is withdrawn
+                        }
+                    managed.insert(id, held);
+                    WhenGone(w, id);
+                }
             break;
         }
         case XCB_MAP_NOTIFY: {
@@ -275,14 +296,14 @@ public:
             const xcb_window_t id = reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window;
             if (QWidget* w = TopLevel(id)) {
                 mapped.insert(id, false);
-                if (waiting.contains(id))
-                    Later(w, [this, id] { RunWaiting(id); });
+                WhenGone(w, id);
             }
             break;
         }
         case XCB_DESTROY_NOTIFY: {
             const xcb_window_t id = reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window;
             mapped.remove(id);
+            managed.remove(id);
             waiting.remove(id);
             break;
         }
@@ -300,6 +321,12 @@ public:
     }
 
 private:
+    void WhenGone(QWidget* w, xcb_window_t id)
+    {
+        if (waiting.contains(id) && !Leaving(id))
+            Later(w, [this, id] { RunWaiting(id); });
+    }
+
     static QWidget* TopLevel(xcb_window_t id)
     {
         QWidget* w = QWidget::find(WId(id));
@@ -353,7 +380,7 @@ bool MustWaitForUnmap(QWidget* window, std::function<void()> show)
         return false;
     WindowEventFilter* filter = WindowEventFilter::Get(c);
     const auto id = xcb_window_t(window->internalWinId());
-    if (!filter->mapped.value(id, false))
+    if (!filter->Leaving(id))
         return false;
     auto& shows = filter->waiting[id];
     shows.push_back(std::move(show));
@@ -364,6 +391,7 @@ bool MustWaitForUnmap(QWidget* window, std::function<void()> show)
             if (!filter->waiting.contains(id))
                 return;
             filter->mapped.insert(id, false);
+            filter->managed.insert(id, false);
             if (!guard) {
                 filter->waiting.remove(id);
                 return;

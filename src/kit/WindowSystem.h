@@ -39,13 +39,16 @@ void MoveResizeClient(QWidget* window, const QRect& client);
 // last move or resize. Set once; off X11 never called.
 void OnFrameExtentsChanged(std::function<void(QWidget*)> handler);
 
-// Whether a hidden window must wait before it is shown again, because the X
-// server still has it mapped: the unmap asked for when it was hidden has not
-// come back yet, or the manager mapped it after it was hidden. Mapped again in
-// that moment, the window would be lost when that unmap comes (and Qt warns on
-// standard error). When so, `show` is called once the unmap has come back, or
-// after a quarter of a second at most. False, and nothing called, when the
-// window may be shown at once (always so off X11).
+// Whether a hidden window must wait before it is shown again, because it is
+// still on its way off the screen: the X server still has it mapped (the unmap
+// asked for when it was hidden has not come back yet, or the manager mapped it
+// after it was hidden), or the manager has not yet let it go (its WM_STATE is
+// not yet withdrawn). Mapped again in that moment, the window would be lost:
+// the late unmap takes it off the screen, or the manager, still holding it,
+// ignores the request to map it (and Qt warns on standard error). When so,
+// `show` is called once the window is off the screen and let go, or after a
+// quarter of a second at most. False, and nothing called, when the window may
+// be shown at once (always so off X11).
 bool MustWaitForUnmap(QWidget* window, std::function<void()> show);
 
 // Brings a minimised window back and gives it the keyboard.

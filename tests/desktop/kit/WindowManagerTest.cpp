@@ -12,6 +12,7 @@
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/RadioPanel.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -317,6 +318,19 @@ TEST_F(DesktopForms, HiddenAndShownQuicklyEndsAsAsked)
                 popup->Show();
                 QTest::qWait(shown);
             }
+    // Shown again the moment the X server has unmapped it, before the manager
+    // has let it go: a manager still holding it ignores the request to map it.
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(WaitUntil([&] { return Viewable(popup->Handle()); }, 3000));
+        QTest::qWait(50);
+        popup->Hide();
+        QElapsedTimer spin;
+        spin.start();
+        while (Viewable(popup->Handle()) && spin.elapsed() < 2000)
+            QCoreApplication::processEvents();
+        popup->Show();
+    }
     for (bool last : {false, true}) {
         SCOPED_TRACE(last ? "shown last" : "hidden last");
         popup->SetVisible(!last);
@@ -327,7 +341,7 @@ TEST_F(DesktopForms, HiddenAndShownQuicklyEndsAsAsked)
         EXPECT_EQ(popup->Handle()->isVisible(), last);
     }
     qInstallMessageHandler(previous);
-    Measured(QStringLiteral("popup hidden and shown 192 times: %1 warnings").arg(warnings.size()));
+    Measured(QStringLiteral("popup hidden and shown 202 times: %1 warnings").arg(warnings.size()));
     EXPECT_EQ(warnings, QStringList());
 }
 
