@@ -428,6 +428,7 @@ void TForm::VisibleChanged()
         FPlacePending = false;
         if (FWindow->isVisible())
             FManagerPlaced = true; // it was on screen: where it stood is its place
+        WindowSystem::Unshade(FWindow);
         FWindow->hide();
         ReleasePixels();
         return;

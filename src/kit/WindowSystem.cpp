@@ -407,6 +407,40 @@ bool MustWaitForUnmap(QWidget* window, std::function<void()> show)
 #endif
 }
 
+void Unshade(QWidget* window)
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c || !window->internalWinId())
+        return;
+    const auto w = xcb_window_t(window->internalWinId());
+    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
+    const xcb_atom_t shaded = Atom(c, "_NET_WM_STATE_SHADED");
+    const auto isShaded = [&] {
+        const auto v = Cardinals(c, w, state, XCB_ATOM_ATOM);
+        return std::find(v.begin(), v.end(), shaded) != v.end();
+    };
+    if (!isShaded())
+        return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = w;
+    event.type = state;
+    event.data.data32[0] = 0; // remove
+    event.data.data32[1] = shaded;
+    event.data.data32[3] = 1; // from an application
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (isShaded() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+#else
+    Q_UNUSED(window);
+#endif
+}
+
 void Restore(QWidget* window)
 {
     // Qt maps an iconic window again, which the managers take as "restore".

@@ -51,6 +51,12 @@ void OnFrameExtentsChanged(std::function<void(QWidget*)> handler);
 // be shown at once (always so off X11).
 bool MustWaitForUnmap(QWidget* window, std::function<void()> show);
 
+// Unrolls a window the manager has rolled up (shaded), before the program
+// hides it, and waits a moment for that: xfwm4 keeps the title bar of a window
+// hidden while rolled up on the screen, holds on to it, and does not show it
+// again. Nothing for a window that is not rolled up (always so off X11).
+void Unshade(QWidget* window);
+
 // Brings a minimised window back and gives it the keyboard.
 void Restore(QWidget* window);
 

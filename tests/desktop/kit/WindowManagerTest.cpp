@@ -345,6 +345,29 @@ TEST_F(DesktopForms, HiddenAndShownQuicklyEndsAsAsked)
     EXPECT_EQ(warnings, QStringList());
 }
 
+// Rolled up (shaded) by the user, then hidden by the program: the manager lets
+// it go and no title bar of it stays on the screen.
+TEST_F(DesktopForms, HiddenWhileShadedLeavesNoTitleBar)
+{
+    if (!ManagerRunning())
+        GTEST_SKIP() << "without a window manager nothing is shaded";
+    TForm* help = Make(QStringLiteral("Help"));
+    help->SetClientSize(300, 150);
+    help->SetBounds(200, 200, help->Width(), help->Height());
+    help->Show();
+    ASSERT_TRUE(WaitSettled(help->Handle()));
+    SetNetState(help->Handle(), true, "_NET_WM_STATE_SHADED");
+    if (!WaitUntil([&] { return HasNetState(help->Handle(), "_NET_WM_STATE_SHADED"); }, 2000))
+        GTEST_SKIP() << "the manager does not shade";
+    QTest::qWait(200);
+    help->Hide();
+    const bool released = WaitUntil([&] { return WmState(help->Handle()) == 0; }, 2000);
+    Measured(QStringLiteral("shaded window hidden: %1").arg(released ? "let go" : "still held"));
+    EXPECT_TRUE(released);
+    help->Show();
+    EXPECT_TRUE(WaitUntil([&] { return Viewable(help->Handle()) && WmState(help->Handle()) == 1; }, 3000));
+}
+
 // The main window (alClient) fills the work area, and keeps filling it when
 // restored from maximised or resized from outside.
 TEST_F(DesktopForms, AlignClientKeepsFillingTheWorkArea)
