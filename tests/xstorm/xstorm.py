@@ -383,6 +383,14 @@ class Storm:
             self.xdo("key", "alt+f")
             time.sleep(0.1)
             self.xdo("key", "Escape")
+            # File holds Exit: a menu that opened after its Escape would take
+            # the next Space or Enter as Exit. Left only once it is seen closed.
+            for _ in range(4):
+                time.sleep(0.5)
+                if "open popup widget: none" in Map(self.map_path).state:
+                    break
+                self.note("File still open: Escape")
+                self.xdo("key", "Escape")
             return
         key = self.rng.choice(MENU_KEYS)
         downs = self.rng.randrange(4)
