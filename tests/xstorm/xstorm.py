@@ -516,6 +516,7 @@ class Storm:
             if any(w["caption"] == c["title"] for w in Map(self.map_path).shown()):
                 self.answers += 1
                 return
+        self.check_alive()
         m = Map(self.map_path)
         shown = ", ".join(f"\"{w['caption']}\"" + (" (minimised)" if w["minimised"] else "")
                           for w in m.windows if w["shown"])
