@@ -431,6 +431,8 @@ void TForm::VisibleChanged()
         WindowSystem::Unshade(FWindow);
         FWindow->hide();
         ReleasePixels();
+        if (FActiveSaid)
+            WindowActivated(false);
         return;
     }
     if (FWindow->isVisible())
@@ -549,6 +551,15 @@ void TForm::WindowCloseRequested() { Close(); }
 
 void TForm::WindowActivated(bool active)
 {
+    // A hidden window is not the active one, whatever comes late from the
+    // window system (an activation the manager sent as it was being hidden,
+    // or a deactivation that never comes once it is gone): the page hears of
+    // each change once.
+    if (active && !FWindow->isVisible())
+        return;
+    if (active == FActiveSaid)
+        return;
+    FActiveSaid = active;
     WindowGeometryChanged();
     Perform(WM_ACTIVATE, active ? 1 : 0);
     const TNotifyEvent& event = active ? OnActivate : OnDeactivate;

@@ -124,6 +124,8 @@ private:
     TWindowState FWindowState = wsNormal;
     TPosition FPosition = poDesigned;
     bool FShownOnce = false;
+    // Whether the page was last told the window is active (WM_ACTIVATE).
+    bool FActiveSaid = false;
     bool FSyncing = false;
     QSize FMinInside{0, 0}; // the least size of Qt's window: outer less the frame
     // Which side was last given as a client size, and that size.

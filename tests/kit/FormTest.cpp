@@ -217,6 +217,27 @@ TEST_F(FormTest, PendingRepaintsOfShownWindowsAreDoneBeforeAnotherWindowShows)
     EXPECT_TRUE(second->Handle()->isVisible());
 }
 
+// A hidden form is not the active window: hiding the active form tells the
+// page once, and an activation that arrives for a hidden form is not passed on.
+TEST_F(FormTest, HiddenFormIsNeverActive)
+{
+    second = new Logging<TForm>(nullptr, "Second", &journal);
+    second->SetBounds(400, 100, 200, 150);
+    ShowAndWait(form);
+    ShowAndWait(second);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second->Handle()));
+    journal.clear();
+
+    second->Hide();
+    QTest::qWait(50);
+    EXPECT_EQ(journal.filter("activate Second"), QStringList({"activate Second 0 0"}));
+
+    journal.clear();
+    QEvent late(QEvent::WindowActivate);
+    QApplication::sendEvent(second->Handle(), &late);
+    EXPECT_EQ(journal.filter("activate Second"), QStringList());
+}
+
 // A hidden form keeps no pixels (a popup the manager maximised held a
 // screen's worth); shown again, it is painted whole before it is seen.
 TEST_F(FormTest, HiddenFormLetsGoOfItsPixelsAndIsPaintedWholeWhenShownAgain)
