@@ -77,15 +77,7 @@ protected:
         Screen::SetCursorPos(QPoint(-100, -100)); // the pointer takes no part
         app->IdleStep();
         realKeys = qEnvironmentVariableIntValue("SETTINGS_REAL_KEYS") == 1;
-        // The help window opens by itself a moment after start; it is closed
-        // before the table starts, so that it takes no key.
-        QElapsedTimer t;
-        t.start();
-        while (!(form->SetSup->HelpForm() && form->SetSup->HelpForm()->Visible()) && t.elapsed() < 3000)
-            Settle(20);
-        ASSERT_TRUE(form->SetSup->HelpForm() && form->SetSup->HelpForm()->Visible());
-        form->SetSup->HelpForm()->Close();
-        Settle(50);
+        CloseHelpWindowOnceOpen();
     }
 
     static QString JumperText(TThreeJumper* j)

@@ -21,6 +21,7 @@ protected:
         // The pointer rests outside the page, so only the keyboard acts.
         Screen::SetCursorPos(QPoint(-100, -100));
         app->IdleStep();
+        CloseHelpWindowOnceOpen();
         Activate(form);
         ASSERT_TRUE(board->Handle()->hasFocus()) << "the board takes the keyboard when its window is activated";
     }

@@ -4,6 +4,8 @@
 
 #include "app/MainForm.h"
 #include "SetupCtrls/BoardHighlight.h"
+#include "SetupCtrls/HelpForm.h"
+#include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/PopupForm.h"
 #include "kit/Application.h"
 #include "kit/ExceptionGuard.h"
@@ -11,6 +13,7 @@
 #include "kit/Screen.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -39,6 +42,20 @@ protected:
     {
         form->Show();
         QVERIFY_OR_FAIL(QTest::qWaitForWindowExposed(form->Handle()));
+    }
+
+    // The help window opens by itself a moment after start (sooner or later
+    // on a busy machine); closed once it is open, it takes no key of a test.
+    void CloseHelpWindowOnceOpen()
+    {
+        const auto open = [this] { return form->SetSup->HelpForm() && form->SetSup->HelpForm()->Visible(); };
+        QElapsedTimer t;
+        t.start();
+        while (!open() && t.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QVERIFY_OR_FAIL(open());
+        form->SetSup->HelpForm()->Close();
+        QTest::qWait(50);
     }
 
     // Opens a circle's popup pinned, as its menu item does.
