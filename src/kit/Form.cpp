@@ -466,6 +466,7 @@ void TForm::VisibleChanged()
     else
         FWindow->show();
     FShownOnce = true;
+    WindowSystem::EnsureMapped(FWindow);
     // Not framed yet: placed again once it is.
     if (first && FWindowState != wsMaximized)
         FPlacePending = true;

@@ -270,13 +270,8 @@ public:
             if (notify->atom == wmState)
                 if (QWidget* w = TopLevel(notify->window)) {
                     const xcb_window_t id = notify->window;
-                    bool held = false;
-                    if (notify->state == XCB_PROPERTY_NEW_VALUE)
-                        if (xcb_connection_t* c = Connection()) {
-                            const auto v = Cardinals(c, id, wmState, wmState, 1);
-                            held = !v.empty() && v[0] != 0; // 0 is withdrawn
-                        }
-                    managed.insert(id, held);
+                    xcb_connection_t* c = Connection();
+                    managed.insert(id, notify->state == XCB_PROPERTY_NEW_VALUE && c && Held(c, id));
                     WhenGone(w, id);
                 }
             break;
@@ -320,12 +315,73 @@ public:
             show();
     }
 
+    // A quarter of a second after a show began to wait, and every quarter
+    // second after: the server itself is asked, since on a busy machine this
+    // can run before reports already on their way have been read. The window
+    // is shown once it is off the screen and let go, or after two seconds at
+    // most. Mapped by our own count but not by the server's, its unmap report
+    // is still to be read: Qt too takes the window for mapped until then.
+    void RecheckWaiting(const QPointer<QWidget>& guard, xcb_window_t id, int attempt)
+    {
+        if (!waiting.contains(id))
+            return;
+        if (!guard) {
+            waiting.remove(id);
+            return;
+        }
+        xcb_connection_t* c = Connection();
+        const bool onScreen = c && MappedOnServer(c, id);
+        const bool held = c && Held(c, id);
+        if ((mapped.value(id, false) || onScreen || held) && attempt < 8) {
+            QTimer::singleShot(250, qApp, [this, guard, id, attempt] { RecheckWaiting(guard, id, attempt + 1); });
+            return;
+        }
+        mapped.insert(id, false);
+        managed.insert(id, false);
+        RunWaiting(id);
+    }
+
+    // Half a second after a window was shown, and twice more a second apart:
+    // if it is still not on the screen, and not minimised, the manager has
+    // dropped the request to map it (one still letting go of the window when
+    // it came ignores it), and it is asked again.
+    void CheckMappedLater(const QPointer<QWidget>& guard, xcb_window_t id, int attempt)
+    {
+        QTimer::singleShot(attempt == 1 ? 500 : 1000, guard, [this, guard, id, attempt] {
+            xcb_connection_t* c = Connection();
+            if (!c || !guard || !guard->isVisible() || guard->isMinimized() || guard->internalWinId() != WId(id))
+                return;
+            if (mapped.value(id, false) || MappedOnServer(c, id) || Iconic(c, id))
+                return;
+            xcb_map_window(c, id);
+            xcb_flush(c);
+            if (attempt < 3)
+                CheckMappedLater(guard, id, attempt + 1);
+        });
+    }
+
 private:
     void WhenGone(QWidget* w, xcb_window_t id)
     {
         if (waiting.contains(id) && !Leaving(id))
             Later(w, [this, id] { RunWaiting(id); });
     }
+
+    static bool MappedOnServer(xcb_connection_t* c, xcb_window_t id)
+    {
+        auto* a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+        const bool on = a && a->map_state != XCB_MAP_STATE_UNMAPPED;
+        free(a);
+        return on;
+    }
+
+    std::uint32_t WmState(xcb_connection_t* c, xcb_window_t id) const
+    {
+        const auto v = Cardinals(c, id, wmState, wmState, 1);
+        return v.empty() ? 0 : v[0];
+    }
+    bool Held(xcb_connection_t* c, xcb_window_t id) const { return WmState(c, id) != 0; } // 0 is withdrawn
+    bool Iconic(xcb_connection_t* c, xcb_window_t id) const { return WmState(c, id) == 3; }
 
     static QWidget* TopLevel(xcb_window_t id)
     {
@@ -385,25 +441,26 @@ bool MustWaitForUnmap(QWidget* window, std::function<void()> show)
     auto& shows = filter->waiting[id];
     shows.push_back(std::move(show));
     if (shows.size() == 1) {
-        // An unmap that never comes is not waited for long.
         QPointer<QWidget> guard(window);
-        QTimer::singleShot(250, qApp, [filter, guard, id] {
-            if (!filter->waiting.contains(id))
-                return;
-            filter->mapped.insert(id, false);
-            filter->managed.insert(id, false);
-            if (!guard) {
-                filter->waiting.remove(id);
-                return;
-            }
-            filter->RunWaiting(id);
-        });
+        QTimer::singleShot(250, qApp, [filter, guard, id] { filter->RecheckWaiting(guard, id, 1); });
     }
     return true;
 #else
     Q_UNUSED(window);
     Q_UNUSED(show);
     return false;
+#endif
+}
+
+void EnsureMapped(QWidget* window)
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c || !window->internalWinId() || !ManagerRunning())
+        return;
+    WindowEventFilter::Get(c)->CheckMappedLater(QPointer<QWidget>(window), xcb_window_t(window->internalWinId()), 1);
+#else
+    Q_UNUSED(window);
 #endif
 }
 

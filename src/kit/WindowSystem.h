@@ -46,10 +46,16 @@ void OnFrameExtentsChanged(std::function<void(QWidget*)> handler);
 // not yet withdrawn). Mapped again in that moment, the window would be lost:
 // the late unmap takes it off the screen, or the manager, still holding it,
 // ignores the request to map it (and Qt warns on standard error). When so,
-// `show` is called once the window is off the screen and let go, or after a
-// quarter of a second at most. False, and nothing called, when the window may
-// be shown at once (always so off X11).
+// `show` is called once the window is off the screen and let go, or after
+// two seconds at most. False, and nothing called, when the window may be shown
+// at once (always so off X11).
 bool MustWaitForUnmap(QWidget* window, std::function<void()> show);
+
+// Watches a window just shown until the X server has it on the screen, and
+// asks the manager again to map it if it has not within a moment: a manager
+// still letting go of the window when the first request came can drop it.
+// Nothing for a window hidden or minimised meanwhile (always nothing off X11).
+void EnsureMapped(QWidget* window);
 
 // Unrolls a window the manager has rolled up (shaded), before the program
 // hides it, and waits a moment for that: xfwm4 keeps the title bar of a window

@@ -203,6 +203,15 @@ xcb_connection_t* Other()
 }
 } // namespace
 
+void UnmapFromOutside(const QWidget* window)
+{
+    xcb_connection_t* other = Other();
+    if (!other || xcb_connection_has_error(other))
+        return;
+    xcb_unmap_window(other, Win(window));
+    free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr)); // done on the server
+}
+
 unsigned ForeignWindow(const QRect& rect)
 {
     xcb_connection_t* other = Other();

@@ -38,6 +38,8 @@ QStringList WindowTypes(const QWidget* window);
 void Iconify(const QWidget* window);
 void SetNetState(const QWidget* window, bool on, const char* first, const char* second = nullptr);
 void ConfigureFromOutside(const QWidget* window, const QRect& rect);
+// Taken off the screen by another client, as a manager that drops a map does.
+void UnmapFromOutside(const QWidget* window);
 void WarpPointer(QPoint at);
 // A window that is not ours over the rectangle, above everything, taking the
 // pointer there: as the invisible resize handles some managers keep beyond the

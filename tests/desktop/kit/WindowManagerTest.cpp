@@ -320,9 +320,7 @@ TEST_F(DesktopForms, HiddenAndShownQuicklyEndsAsAsked)
             }
     // Shown again the moment the X server has unmapped it, before the manager
     // has let it go: a manager still holding it ignores the request to map it.
-    // Open under icewm: there the popup is still lost now and then this way
-    // (1 round in 10 in one run), so the rounds run under the other managers.
-    const int rounds = ManagerName() == QLatin1String("icewm") ? 0 : 10;
+    const int rounds = 10;
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(WaitUntil([&] { return Viewable(popup->Handle()); }, 3000));
@@ -345,7 +343,37 @@ TEST_F(DesktopForms, HiddenAndShownQuicklyEndsAsAsked)
     }
     qInstallMessageHandler(previous);
     Measured(QStringLiteral("popup hidden and shown %1 times: %2 warnings").arg(192 + rounds).arg(warnings.size()));
+    for (const QString& warning : warnings)
+        Measured(QStringLiteral("warning: ") + warning);
     EXPECT_EQ(warnings, QStringList());
+}
+
+// A request to map a window that the manager drops (icewm, still letting go
+// of the window when it came, does now and then): the form, shown as far as
+// the program knows, is on the screen again within a moment. Dropped here by
+// another client taking the window off the screen just after it came up.
+TEST_F(DesktopForms, ShownFormWhoseMapWasDroppedComesBack)
+{
+    if (!ManagerRunning())
+        GTEST_SKIP() << "without a window manager no map is dropped";
+    TForm* popup = Make(QStringLiteral("Popup"), bsSizeToolWin);
+    popup->SetClientSize(300, 150);
+    popup->SetBounds(200, 200, popup->Width(), popup->Height());
+    QElapsedTimer clock;
+    clock.start();
+    popup->Show();
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(popup->Handle()); }, 3000));
+    if (clock.elapsed() > 300)
+        GTEST_SKIP() << "mapped after " << clock.elapsed() << " ms: too late to drop it before the program looks";
+    UnmapFromOutside(popup->Handle());
+    ASSERT_FALSE(Viewable(popup->Handle()));
+    clock.restart();
+    const bool back = WaitUntil([&] { return Viewable(popup->Handle()); }, 3000);
+    Measured(back ? QStringLiteral("dropped map: on screen again after %1 ms").arg(clock.elapsed())
+                  : QStringLiteral("dropped map: still off the screen"));
+    EXPECT_TRUE(back);
+    EXPECT_TRUE(popup->Visible());
+    EXPECT_EQ(ClientGeometry(popup->Handle()).size(), QSize(300, 150));
 }
 
 // Rolled up (shaded) by the user, then hidden by the program: the manager lets
