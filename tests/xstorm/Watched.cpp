@@ -240,14 +240,16 @@ private:
             return;
         QStringList lines;
         lines << QStringLiteral("checks %1").arg(checks);
-        // What the idle step last found under the pointer, and any open menu or list.
+        // What the idle step last found under the pointer, any open menu or
+        // list, and the kind of widget that has the keyboard (a menu bar has it
+        // after Escape from one of its menus).
         const TControl* mouse = Application ? Application->MouseControl() : nullptr;
-        lines << QStringLiteral("state|mouse on %1 at (%2,%3); open popup widget: %4")
+        const auto kind = [](const QWidget* w) { return w ? w->metaObject()->className() : "none"; };
+        lines << QStringLiteral("state|mouse on %1 at (%2,%3); open popup widget: %4; keyboard: %5")
                      .arg(mouse ? mouse->Name() : QStringLiteral("nothing"))
                      .arg(QCursor::pos().x())
                      .arg(QCursor::pos().y())
-                     .arg(QApplication::activePopupWidget() ? QApplication::activePopupWidget()->metaObject()->className()
-                                                            : "none");
+                     .arg(kind(QApplication::activePopupWidget()), kind(QApplication::focusWidget()));
         std::vector<TForm*> windows{form};
         for (TBoardHighlight* c : circles)
             if (c->Popup())

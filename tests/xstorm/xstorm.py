@@ -383,14 +383,7 @@ class Storm:
             self.xdo("key", "alt+f")
             time.sleep(0.1)
             self.xdo("key", "Escape")
-            # File holds Exit: a menu that opened after its Escape would take
-            # the next Space or Enter as Exit. Left only once it is seen closed.
-            for _ in range(4):
-                time.sleep(0.5)
-                if "open popup widget: none" in Map(self.map_path).state:
-                    break
-                self.note("File still open: Escape")
-                self.xdo("key", "Escape")
+            self.leave_menu_bar("File")
             return
         key = self.rng.choice(MENU_KEYS)
         downs = self.rng.randrange(4)
@@ -401,6 +394,23 @@ class Storm:
         for _ in range(downs):
             self.xdo("key", "Down")
         self.xdo("key", finish)
+        if finish == "Escape":
+            self.leave_menu_bar(key)
+
+    def leave_menu_bar(self, what):
+        """Escape from a menu leaves its menu bar holding the keyboard with the
+        menu's title lit, as on any desktop: a Down and an Enter would then
+        choose from it, and File holds Exit (once a Left has reached it). The
+        storm leaves the menu bar as a person would, with one Escape more,
+        once it sees the bar holds the keyboard; a menu that opened after its
+        Escape is closed the same way."""
+        for _ in range(4):
+            time.sleep(0.5)
+            state = Map(self.map_path).state
+            if "open popup widget: none" in state and "keyboard: QMenuBar" not in state:
+                return
+            self.note(f"{what}: a menu or the menu bar still has the keyboard: Escape")
+            self.xdo("key", "Escape")
 
     def do_minimise(self, m, shown):
         if not shown:
@@ -543,6 +553,7 @@ class Storm:
             self.xdo("key", key)
             time.sleep(0.2)
             self.xdo("key", "Escape")
+            self.leave_menu_bar(key)
         # The range list dropped down once, from the range popup held open by the pointer.
         ranges = [c for c in m.of("circle") if c["name"] == "RSettingsHighlight"]
         if ranges:
