@@ -223,9 +223,30 @@ class Storm:
         print(f"seed {self.seed}, after action {self.actions}; last actions:", file=sys.stderr)
         for h in self.history:
             print("  " + h, file=sys.stderr)
+        for line in self.x_view():
+            print(line, file=sys.stderr)
         self.shot("failure")
         self.stop()
         sys.exit(1)
+
+    def x_view(self):
+        """Each of the program's windows as the X server and the manager have
+        it: mapped or not, and its WM_STATE, _NET_WM_STATE and desktop."""
+        managed = subprocess.run(["xprop", "-root", "_NET_CLIENT_LIST"], capture_output=True, text=True).stdout.strip()
+        lines = [f"X view: the manager's {managed}"]
+        try:
+            windows = Map(self.map_path).windows
+        except (OSError, ValueError, IndexError):
+            return lines
+        for w in windows:
+            info = subprocess.run(["xwininfo", "-id", str(w["wid"])], capture_output=True, text=True).stdout
+            mapped = next((l.split(":", 1)[1].strip() for l in info.splitlines() if "Map State" in l), "?")
+            props = subprocess.run(["xprop", "-id", str(w["wid"]), "WM_STATE", "_NET_WM_STATE", "_NET_WM_DESKTOP"],
+                                   capture_output=True, text=True).stdout
+            props = "; ".join(l.strip() for l in props.splitlines() if l.strip())
+            lines.append(f"X view of \"{w['caption']}\" ({'shown' if w['shown'] else 'hidden'} in the program): "
+                         f"{mapped}; {props}")
+        return lines
 
     def shot(self, name):
         if self.args.shots:
