@@ -21,6 +21,7 @@ import argparse
 import collections
 import os
 import random
+import re
 import signal
 import subprocess
 import sys
@@ -269,7 +270,26 @@ class Storm:
     def move(self, x, y):
         self.xdo("mousemove", x, y)
 
+    def on_work_area(self, x, y):
+        """Whether a point lies on the work area: off it, a click lands on the
+        manager's panel (icewm's workspace buttons took the program's windows
+        off the screen, as a person switching workspaces does) or, off the
+        screen, on its edge. Windows dragged partly off the work area have
+        targets there; those are not clicked."""
+        if not hasattr(self, "work_area"):
+            out = subprocess.run(["xprop", "-root", "_NET_WORKAREA"], capture_output=True, text=True).stdout
+            numbers = [int(n) for n in re.findall(r"\d+", out.split("=", 1)[1])[:4]] if "=" in out else []
+            if len(numbers) < 4:
+                size = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True).stdout.split()
+                numbers = [0, 0, int(size[0]), int(size[1])] if len(size) == 2 else [0, 0, 1 << 15, 1 << 15]
+            self.work_area = numbers
+        ax, ay, aw, ah = self.work_area
+        return ax <= x < ax + aw and ay <= y < ay + ah
+
     def click(self, x, y):
+        if not self.on_work_area(x, y):
+            self.note(f"  not clicked: ({x},{y}) is off the work area")
+            return
         self.xdo("mousemove", x, y, "click", 1)
 
     # ---- actions ------------------------------------------------------------
@@ -473,6 +493,9 @@ class Storm:
         x, y = fx + int(fw * self.rng.uniform(0.3, 0.6)), fy + top // 2
         dx, dy = self.rng.randrange(-150, 150), self.rng.randrange(-100, 100)
         self.note(f"drag \"{w['caption']}\" by its title bar from ({x},{y}) by ({dx},{dy})")
+        if not self.on_work_area(x, y):
+            self.note(f"  not dragged: ({x},{y}) is off the work area")
+            return
         self.xdo("mousemove", x, y, "mousedown", 1)
         time.sleep(0.05)
         self.xdo("mousemove", x + dx // 2, y + dy // 2)
