@@ -342,16 +342,17 @@ public:
     }
 
     // Half a second after a window was shown, and twice more a second apart:
-    // if it is still not on the screen, and not minimised, the manager has
-    // dropped the request to map it (one still letting go of the window when
-    // it came ignores it), and it is asked again.
+    // if it is still not on the screen and the manager does not hold it (one
+    // holds windows off the screen that are minimised or on another
+    // workspace), the manager has dropped the request to map it (one still
+    // letting go of the window when it came ignores it), and it is asked again.
     void CheckMappedLater(const QPointer<QWidget>& guard, xcb_window_t id, int attempt)
     {
         QTimer::singleShot(attempt == 1 ? 500 : 1000, guard, [this, guard, id, attempt] {
             xcb_connection_t* c = Connection();
             if (!c || !guard || !guard->isVisible() || guard->isMinimized() || guard->internalWinId() != WId(id))
                 return;
-            if (mapped.value(id, false) || MappedOnServer(c, id) || Iconic(c, id))
+            if (mapped.value(id, false) || MappedOnServer(c, id) || Held(c, id))
                 return;
             xcb_map_window(c, id);
             xcb_flush(c);
@@ -375,13 +376,12 @@ private:
         return on;
     }
 
-    std::uint32_t WmState(xcb_connection_t* c, xcb_window_t id) const
+    // Looked after by the manager: WM_STATE normal or iconic (0 is withdrawn).
+    bool Held(xcb_connection_t* c, xcb_window_t id) const
     {
         const auto v = Cardinals(c, id, wmState, wmState, 1);
-        return v.empty() ? 0 : v[0];
+        return !v.empty() && v[0] != 0;
     }
-    bool Held(xcb_connection_t* c, xcb_window_t id) const { return WmState(c, id) != 0; } // 0 is withdrawn
-    bool Iconic(xcb_connection_t* c, xcb_window_t id) const { return WmState(c, id) == 3; }
 
     static QWidget* TopLevel(xcb_window_t id)
     {

@@ -54,7 +54,8 @@ bool MustWaitForUnmap(QWidget* window, std::function<void()> show);
 // Watches a window just shown until the X server has it on the screen, and
 // asks the manager again to map it if it has not within a moment: a manager
 // still letting go of the window when the first request came can drop it.
-// Nothing for a window hidden or minimised meanwhile (always nothing off X11).
+// Nothing for a window hidden meanwhile, or one the manager holds off the
+// screen (minimised, or on another workspace); always nothing off X11.
 void EnsureMapped(QWidget* window);
 
 // Unrolls a window the manager has rolled up (shaded), before the program
