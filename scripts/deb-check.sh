@@ -98,20 +98,30 @@ visible() { [ -n "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | he
 check "the installed program shows its main window \"Setup\"" wait_for 30 visible Setup
 check "and its help window" wait_for 10 visible "Instructions for Settings utility"
 import -window root "$out/installed-program.png" 2>/dev/null
-# File > Exit from the keyboard, with the main window active.
-main=$(xdotool search --onlyvisible --name '^Setup$' | head -1)
-xdotool windowactivate --sync "$main" 2>/dev/null
-sleep 0.3
-xdotool key alt+f
-sleep 0.3
-xdotool key e
+# File > Exit from the keyboard, with the main window active. On a busy
+# machine the menu can open after the "e" was typed, or the keys reach the help
+# window: then what is open is closed and it is tried again, as a person would,
+# giving the menu longer each time.
 gone() { ! [ -e "/proc/$app" ] || grep -q '^State:.*Z' "/proc/$app/status" 2>/dev/null; }
-if wait_for 10 gone; then
+tries=0
+for pause in 0.3 1 2; do
+  main=$(xdotool search --onlyvisible --name '^Setup$' | head -1)
+  [ -n "$main" ] || break
+  tries=$((tries + 1))
+  xdotool windowactivate --sync "$main" 2>/dev/null
+  sleep 0.3
+  xdotool key alt+f
+  sleep "$pause"
+  xdotool key e
+  wait_for 10 gone && break
+  xdotool key Escape Escape
+done
+if wait_for 1 gone; then
   wait "$app"
   status=$?
-  check "File > Exit ends the installed program with 0 (got $status)" [ "$status" -eq 0 ]
+  check "File > Exit ends the installed program with 0 (got $status; tries: $tries)" [ "$status" -eq 0 ]
 else
-  fail "File > Exit ends the installed program"
+  fail "File > Exit ends the installed program ($tries tries)"
 fi
 echo "bus processes for $display after the exit:"
 bus_processes | tee "$out/bus-after.txt"
