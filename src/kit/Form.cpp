@@ -430,6 +430,7 @@ void TForm::VisibleChanged()
             FManagerPlaced = true; // it was on screen: where it stood is its place
         WindowSystem::Unshade(FWindow);
         FWindow->hide();
+        WindowSystem::EnsureLetGo(FWindow);
         ReleasePixels();
         if (FActiveSaid)
             WindowActivated(false);

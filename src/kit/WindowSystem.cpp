@@ -361,7 +361,51 @@ public:
         });
     }
 
+    // A quarter second after a window was hidden, and twice more a second
+    // apart: if the manager still holds it though it is off the screen, it
+    // took no notice of the unmap. xfwm4 does so when it has lost count of
+    // unmaps (it minimises a rolled-up window, whose client is already off the
+    // screen, and takes our next unmap for the one it waits for), and then
+    // also ignores the withdrawal, which it heeds only for a window it does
+    // not show: the window stays held, its frame empty on the screen, and is
+    // never shown again. So the window is minimised first, then withdrawn from
+    // there, as a client may do by the rules; a manager that has meanwhile let
+    // it go ignores both.
+    void CheckLetGoLater(const QPointer<QWidget>& guard, xcb_window_t id, int attempt)
+    {
+        QTimer::singleShot(attempt == 1 ? 250 : 1000, guard, [this, guard, id, attempt] {
+            xcb_connection_t* c = Connection();
+            if (!c || !guard || guard->isVisible() || guard->internalWinId() != WId(id))
+                return;
+            // Still on its way off the screen (a window the manager maps after
+            // it was hidden is taken off again when that is reported).
+            const bool leaving = mapped.value(id, false) || MappedOnServer(c, id);
+            const auto state = Cardinals(c, id, wmState, wmState, 1);
+            if (!leaving && !state.empty() && state[0] != 0) {
+                if (state[0] == 1)
+                    AskIconic(c, id);
+                Withdraw(id);
+            } else if (!leaving) {
+                return;
+            }
+            if (attempt < 3)
+                CheckLetGoLater(guard, id, attempt + 1);
+        });
+    }
+
 private:
+    static void AskIconic(xcb_connection_t* c, xcb_window_t id)
+    {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = id;
+        event.type = Atom(c, "WM_CHANGE_STATE");
+        event.data.data32[0] = 3; // IconicState
+        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+    }
+
     void WhenGone(QWidget* w, xcb_window_t id)
     {
         if (waiting.contains(id) && !Leaving(id))
@@ -459,6 +503,18 @@ void EnsureMapped(QWidget* window)
     if (!c || !window->internalWinId() || !ManagerRunning())
         return;
     WindowEventFilter::Get(c)->CheckMappedLater(QPointer<QWidget>(window), xcb_window_t(window->internalWinId()), 1);
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+void EnsureLetGo(QWidget* window)
+{
+#if SETTINGS_X11
+    xcb_connection_t* c = Connection();
+    if (!c || !window->internalWinId())
+        return;
+    WindowEventFilter::Get(c)->CheckLetGoLater(QPointer<QWidget>(window), xcb_window_t(window->internalWinId()), 1);
 #else
     Q_UNUSED(window);
 #endif

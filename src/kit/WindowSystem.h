@@ -58,6 +58,13 @@ bool MustWaitForUnmap(QWidget* window, std::function<void()> show);
 // screen (minimised, or on another workspace); always nothing off X11.
 void EnsureMapped(QWidget* window);
 
+// Watches a window just hidden until the manager has let it go, and withdraws
+// it again, by way of minimising it, if the manager still holds it a moment
+// later though it is off the screen: xfwm4 can lose count of unmaps and keep
+// a hidden window, its frame left empty on the screen. Nothing for a window
+// shown again meanwhile; always nothing off X11.
+void EnsureLetGo(QWidget* window);
+
 // Unrolls a window the manager has rolled up (shaded), before the program
 // hides it, and waits a moment for that: xfwm4 keeps the title bar of a window
 // hidden while rolled up on the screen, holds on to it, and does not show it

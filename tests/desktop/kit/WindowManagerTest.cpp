@@ -79,6 +79,20 @@ protected:
         EXPECT_EQ(f->OuterRect(), OuterGeometry(f->Handle()));
     }
 
+    // A sizeable window with a 300 x 150 client at 200,200, shown and framed,
+    // then rolled up (shaded) as a user does it; null where the manager does
+    // not roll windows up.
+    TForm* ShowRolledUp(const QString& name)
+    {
+        TForm* f = Make(name);
+        f->SetClientSize(300, 150);
+        f->SetBounds(200, 200, f->Width(), f->Height());
+        f->Show();
+        EXPECT_TRUE(WaitSettled(f->Handle()));
+        SetNetState(f->Handle(), true, "_NET_WM_STATE_SHADED");
+        return WaitUntil([&] { return HasNetState(f->Handle(), "_NET_WM_STATE_SHADED"); }, 2000) ? f : nullptr;
+    }
+
     std::vector<TForm*> forms;
     QStringList journal;
 };
@@ -382,13 +396,8 @@ TEST_F(DesktopForms, HiddenWhileShadedLeavesNoTitleBar)
 {
     if (!ManagerRunning())
         GTEST_SKIP() << "without a window manager nothing is shaded";
-    TForm* help = Make(QStringLiteral("Help"));
-    help->SetClientSize(300, 150);
-    help->SetBounds(200, 200, help->Width(), help->Height());
-    help->Show();
-    ASSERT_TRUE(WaitSettled(help->Handle()));
-    SetNetState(help->Handle(), true, "_NET_WM_STATE_SHADED");
-    if (!WaitUntil([&] { return HasNetState(help->Handle(), "_NET_WM_STATE_SHADED"); }, 2000))
+    TForm* help = ShowRolledUp(QStringLiteral("Help"));
+    if (!help)
         GTEST_SKIP() << "the manager does not shade";
     QTest::qWait(200);
     help->Hide();
@@ -397,6 +406,51 @@ TEST_F(DesktopForms, HiddenWhileShadedLeavesNoTitleBar)
     EXPECT_TRUE(released);
     help->Show();
     EXPECT_TRUE(WaitUntil([&] { return Viewable(help->Handle()) && WmState(help->Handle()) == 1; }, 3000));
+}
+
+// Rolled up, minimised and brought back by the user, then hidden by the
+// program. xfwm4, minimising a rolled-up window, counts on an unmap report of
+// its own that never comes (the client is already off the screen), takes the
+// program's next unmap for it and keeps holding the window hidden, its frame
+// left empty on the screen. The window is let go all the same, whether it is
+// still rolled up when hidden or was unrolled first, and comes back when shown.
+TEST_F(DesktopForms, HiddenAfterRolledUpAndMinimisedIsLetGo)
+{
+    if (!ManagerRunning())
+        GTEST_SKIP() << "without a window manager nothing is rolled up";
+    for (bool unrolled : {false, true}) {
+        const QString name = unrolled ? QStringLiteral("unrolled, then hidden") : QStringLiteral("hidden rolled up");
+        SCOPED_TRACE(name.toStdString());
+        TForm* help = ShowRolledUp(QStringLiteral("Help ") + name);
+        if (!help)
+            GTEST_SKIP() << "the manager does not roll windows up";
+        Iconify(help->Handle());
+        if (!WaitUntil([&] { return WmState(help->Handle()) == 3; }, 2000))
+            GTEST_SKIP() << "the manager does not minimise a rolled-up window";
+        ASSERT_TRUE(WaitUntil([&] { return help->Minimized(); }, 2000));
+        help->Show();
+        ASSERT_TRUE(WaitUntil([&] { return WmState(help->Handle()) == 1 && !help->Minimized(); }, 3000))
+            << "WM_STATE " << WmState(help->Handle()) << ", minimised " << help->Minimized() << ", Qt states "
+            << int(help->Handle()->windowState());
+        if (unrolled) {
+            SetNetState(help->Handle(), false, "_NET_WM_STATE_SHADED");
+            ASSERT_TRUE(WaitUntil(
+                [&] { return !HasNetState(help->Handle(), "_NET_WM_STATE_SHADED") && Viewable(help->Handle()); },
+                2000));
+        }
+        QTest::qWait(200);
+        QElapsedTimer clock;
+        clock.start();
+        help->Hide();
+        const bool released = WaitUntil([&] { return WmState(help->Handle()) == 0; }, 3000);
+        Measured(name + (released ? QStringLiteral(": let go after %1 ms").arg(clock.elapsed())
+                                  : QStringLiteral(": still held")));
+        EXPECT_TRUE(released);
+        help->Show();
+        EXPECT_TRUE(WaitUntil([&] { return Viewable(help->Handle()) && WmState(help->Handle()) == 1; }, 3000));
+        EXPECT_FALSE(help->Handle()->isMinimized());
+        help->Hide();
+    }
 }
 
 // The main window (alClient) fills the work area, and keeps filling it when
