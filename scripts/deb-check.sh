@@ -69,7 +69,10 @@ if xdpyinfo >/dev/null 2>&1; then
   echo "FAIL display $display is taken; choose another with DEB_DISPLAY"
   exit 1
 fi
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# -noreset: Xvfb otherwise resets when its last client leaves, and a client
+# connecting in that moment (openbox, just after the probe below) is refused:
+# the program would then run with no manager, and no window could be activated.
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
 xvfb=$!
 started=()
 cleanup() {
@@ -80,7 +83,11 @@ trap cleanup EXIT
 wait_for 10 xdpyinfo >/dev/null 2>&1 || { echo "FAIL Xvfb did not start"; exit 1; }
 openbox >"$out/openbox.log" 2>&1 &
 started+=($!)
-wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window'
+if ! wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window'; then
+  echo "FAIL openbox did not start on $display; its log:"
+  cat "$out/openbox.log"
+  exit 1
+fi
 # The bus processes that run for this display: libdbus would start
 # dbus-launch and a dbus-daemon here if the program asked it to.
 bus_processes() {
@@ -108,12 +115,18 @@ for pause in 0.3 1 2; do
   main=$(xdotool search --onlyvisible --name '^Setup$' | head -1)
   [ -n "$main" ] || break
   tries=$((tries + 1))
-  xdotool windowactivate --sync "$main" 2>/dev/null
+  xdotool windowactivate "$main" 2>/dev/null
+  wait_for 5 sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = $main ]" ||
+    echo "  try $tries: the main window is not active (active: $(xdotool getactivewindow getwindowname 2>&1))"
   sleep 0.3
   xdotool key alt+f
   sleep "$pause"
   xdotool key e
   wait_for 10 gone && break
+  # What the keys met, for the log: the window with the keyboard and the screen.
+  echo "  try $tries: the program still runs; keyboard on \"$(xdotool getwindowfocus getwindowname 2>&1)\"," \
+    "screenshot $out/exit-try$tries.png"
+  import -window root "$out/exit-try$tries.png" 2>/dev/null
   xdotool key Escape Escape
 done
 if wait_for 1 gone; then
@@ -122,6 +135,7 @@ if wait_for 1 gone; then
   check "File > Exit ends the installed program with 0 (got $status; tries: $tries)" [ "$status" -eq 0 ]
 else
   fail "File > Exit ends the installed program ($tries tries)"
+  echo "  its standard error:"; sed 's/^/    /' "$out/stderr.log"
 fi
 echo "bus processes for $display after the exit:"
 bus_processes | tee "$out/bus-after.txt"
