@@ -12,7 +12,7 @@ stopper=$(realpath "$build/bench/libstop_at_mark.so")
 raw=$(mktemp)
 
 display=${BENCH_DISPLAY:-:91}
-Xvfb $display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb $display -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $wm $xvfb 2>/dev/null || true; rm -f $raw' EXIT
 sleep 0.5

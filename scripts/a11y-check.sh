@@ -13,7 +13,7 @@ if [ -z "${A11Y_CHECK_SESSION:-}" ]; then
 fi
 
 display=${A11Y_DISPLAY:-:90}
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 app="" bus="" wm=""
 trap 'kill $app $bus $wm $xvfb 2>/dev/null || true' EXIT

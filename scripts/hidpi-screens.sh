@@ -16,7 +16,7 @@ display=${SCREENS_DISPLAY:-:88}
 app="" wm="" xvfb=""
 trap 'kill $app $wm $xvfb 2>/dev/null || true' EXIT
 for scale in 1 2; do
-  Xvfb "$display" -screen 0 $((1280 * scale))x$((800 * scale))x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 $((1280 * scale))x$((800 * scale))x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb=$!
   sleep 0.5
   DISPLAY=$display openbox >/dev/null 2>&1 &

@@ -12,7 +12,7 @@ mkdir -p "$out"
 bash "$(dirname "$0")/install-deps.sh" --screenshots
 
 display=:77
-Xvfb $display -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb $display -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $app $wm $xvfb 2>/dev/null || true' EXIT
 sleep 0.5
