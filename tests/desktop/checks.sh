@@ -233,13 +233,7 @@ shot 06-restored
 
 # --- File > Exit ---------------------------------------------------------------------
 read -r cx cy cw ch < <(client_geometry "$main")
-xdotool mousemove $((cx + 20)) $((cy + menu_h + 40)) click 1
-sleep 0.3
-xdotool key alt+f
-sleep 0.3
-xdotool key e
-wait_for 10 sh -c "! { [ -e /proc/$app ] && ! grep -q '^State:.*Z' /proc/$app/status 2>/dev/null; }"
-if running "$app"; then
+if ! exit_by_file_menu "$app" $((cx + 20)) $((cy + menu_h + 40)) 07-file-menu; then
   fail "File > Exit ends the program"
 else
   wait "$app"

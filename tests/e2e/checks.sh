@@ -199,15 +199,7 @@ xdotool key Escape
 check "Escape closes \"Technical Support\"" wait_for 5 is_hidden "Technical Support"
 
 # --- File > Exit ---------------------------------------------------------------------
-xdotool mousemove "$away_x" "$away_y" click 1
-sleep 0.3
-xdotool key alt+f
-sleep 0.3
-shot 10-file-menu
-xdotool key e
-running() { [ -e "/proc/$1" ] && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
-wait_for 10 sh -c "! { [ -e /proc/$app ] && ! grep -q '^State:.*Z' /proc/$app/status 2>/dev/null; }"
-if running "$app"; then
+if ! exit_by_file_menu "$app" "$away_x" "$away_y" 10-file-menu; then
   fail "File > Exit ends the program"
   kill "$app"
 else

@@ -88,6 +88,33 @@ work_area() {
 }
 screen_size() { xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]; exit}'; }
 running() { [ -e "/proc/$1" ] && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
+ended() { ! running "$1"; }
+
+# File > Exit from the keyboard: a click at x,y gives the main window the
+# keyboard, Alt+F opens the menu, E chooses Exit. On a busy machine the menu can
+# open only after the "e" was typed; it then stays open and the program runs on.
+# What is open is closed and it is tried again, as a person would, giving the
+# menu longer each time. A try that did not end the program is said, with the
+# window that had the keyboard; each try leaves a screenshot of the open menu.
+# Succeeds once the program has ended.
+exit_by_file_menu() { # pid x y screenshot-name
+  local app=$1 x=$2 y=$3 name=$4 pause try=0
+  for pause in 0.3 1 2; do
+    try=$((try + 1))
+    xdotool mousemove "$x" "$y" click 1
+    sleep 0.3
+    xdotool key alt+f
+    sleep "$pause"
+    if [ $try -eq 1 ]; then shot "$name"; else shot "$name-try$try"; fi
+    xdotool key e
+    wait_for 10 ended "$app" && return 0
+    echo "  File > Exit, try $try: the program still runs; the keyboard is on \"$(xdotool getwindowfocus getwindowname 2>&1)\" (screenshot $name-try$try-after.png)"
+    shot "$name-try$try-after"
+    xdotool key Escape Escape
+    sleep 0.3
+  done
+  return 1
+}
 
 # A window's outer corner against where the program means it to be. The program
 # places a window before the window manager has framed it and places it again
