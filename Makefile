@@ -45,8 +45,9 @@ e2e: build
 
 # The desktop tier (tests/desktop/run.sh): the end-to-end run, the window manager
 # checks and the platform layer's window tests under openbox, xfwm4, mutter, kwin
-# and icewm, two monitors on Xorg's dummy driver, and weston with XWayland.
-# DESKTOPS picks parts, e.g. make desktops DESKTOPS="openbox wayland".
+# and icewm, two monitors on Xorg's dummy driver, weston with XWayland, and
+# GNOME's and Plasma's Wayland sessions (mutter, kwin_wayland) with XWayland.
+# DESKTOPS picks parts, e.g. make desktops DESKTOPS="openbox wayland plasma-wayland".
 DESKTOPS ?=
 desktops: build
 	@bash tests/desktop/run.sh $(BUILD) $(DESKTOPS)
@@ -102,7 +103,7 @@ storm: build
 # on display XSTORM_DISPLAY; screenshots in $(BUILD)/xstorm.
 XSTORM_SECONDS ?= 600
 XSTORM_DISPLAY ?= :97
-XSTORM_MANAGERS ?= openbox xfwm4 mutter kwin icewm
+XSTORM_MANAGERS ?= openbox xfwm4 mutter kwin icewm gnome-wayland plasma-wayland
 xstorm: build
 	@bash scripts/install-deps.sh --xstorm-all
 	@for wm in $(XSTORM_MANAGERS); do \

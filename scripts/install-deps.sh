@@ -20,14 +20,19 @@ case "${1:-}" in
   --memcheck) packages+=(valgrind) ;;
   # The storm on a real X server: openbox for `make test`, every manager for `make xstorm`.
   --xstorm) packages+=(xvfb openbox xdotool wmctrl x11-utils imagemagick python3 dbus) ;;
-  --xstorm-all) packages+=(xvfb openbox xdotool wmctrl x11-utils imagemagick python3 dbus xfwm4 mutter kwin-x11 icewm) ;;
+  --xstorm-all) packages+=(xvfb openbox xdotool wmctrl x11-utils imagemagick python3 dbus xfwm4 mutter kwin-x11 icewm
+    xwayland kwin-wayland util-linux mount iproute2) ;;
   # The desktop tier: the window managers people use (kwin with its Breeze
   # decoration, so that it draws frames), session buses for those that want one,
-  # Xorg's dummy driver for two screens side by side, weston with XWayland.
-  --desktops) packages+=(xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick dbus dbus-x11
+  # Xorg's dummy driver for two screens side by side, weston with XWayland, and
+  # GNOME's and Plasma's Wayland sessions (mutter, kwin-wayland) with XWayland,
+  # run in a namespace of their own (unshare and mount from util-linux and mount,
+  # ip from iproute2), wmctrl to reach their window managers.
+  --desktops) packages+=(xvfb openbox xdotool wmctrl x11-utils x11-xserver-utils imagemagick dbus dbus-x11
     xfwm4 mutter kwin-x11 kwin-style-breeze icewm
     xserver-xorg-core xserver-xorg-video-dummy
-    weston xwayland at-spi2-core python3-pyatspi) ;;
+    weston xwayland at-spi2-core python3-pyatspi
+    kwin-wayland util-linux mount iproute2) ;;
   # make deb and scripts/deb-check.sh: CPack's DEB generator needs dpkg-shlibdeps
   # and file; the check runs lintian and the installed program under Xvfb.
   --deb) packages+=(dpkg-dev file lintian xvfb openbox xdotool x11-utils imagemagick) ;;

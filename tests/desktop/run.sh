@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # The desktop tier: the real program and the platform layer's window tests on
 # Qt's xcb platform under each window manager people use, two monitors side by
-# side, and a Wayland session through XWayland. Beside the offscreen suites,
+# side, and Wayland sessions through XWayland. Beside the offscreen suites,
 # never instead of them.
 #
 # Usage: tests/desktop/run.sh [BUILD_DIR] [MANAGER...]
 #   MANAGER: openbox xfwm4 mutter kwin icewm (default: all five), then the two
-#   monitors (under openbox) and weston; name "two-screens" or "wayland" to run
-#   only those.
+#   monitors (under openbox), weston, and GNOME's and Plasma's Wayland sessions
+#   (mutter and kwin_wayland, the program on their XWayland); name
+#   "two-screens", "wayland", "gnome-wayland" or "plasma-wayland" to run only
+#   those. Under the last two the same checks run as under the X11 managers.
 # Displays: DESKTOP_DISPLAY (default :110) and the next four for the managers,
-# DESKTOP_XORG_DISPLAY (default :130) for the two monitors; weston picks its own.
+# DESKTOP_XORG_DISPLAY (default :130) for the two monitors; weston picks its own,
+# and so does XWayland under gnome-wayland and plasma-wayland, in a namespace of
+# its own where it cannot meet another X server (tests/desktop/wayland-session.sh).
 # Each part prints PASS or FAIL lines with what it measured; output, screenshots
 # and a summary stay in BUILD_DIR/desktops. Exits 1 when anything failed.
 set -uo pipefail
@@ -17,7 +21,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 shift || true
 managers=("$@")
-[ ${#managers[@]} -gt 0 ] || managers=(openbox xfwm4 mutter kwin icewm two-screens wayland)
+[ ${#managers[@]} -gt 0 ] || managers=(openbox xfwm4 mutter kwin icewm two-screens wayland gnome-wayland plasma-wayland)
 out=$build/desktops
 
 # Inside one manager's session: the end-to-end checks, the window manager checks
@@ -60,13 +64,16 @@ for m in "${managers[@]}"; do
   start=$SECONDS
   mkdir -p "$out/$m"
   display=":$((base + n))"
-  case "$m" in two-screens|wayland) ;; *) n=$((n + 1)) ;; esac
+  case "$m" in two-screens|wayland|gnome-wayland|plasma-wayland) ;; *) n=$((n + 1)) ;; esac
   echo "=== $m"
   case "$m" in
     two-screens)
       bash "$here/two-screens.sh" "$build" "$out/$m" openbox "$xorg_display" ;;
     wayland)
       bash "$here/wayland.sh" "$build" "$out/$m" ;;
+    gnome-wayland|plasma-wayland)
+      DESKTOP_UNDER=1 bash "$here/wayland-session.sh" --size 1280x800 --logs "$out/$m/session" "${m%-wayland}" \
+        bash "$0" "$build" "$m" "$out/$m" ;;
     *)
       DESKTOP_UNDER=1 bash "$here/session.sh" --size 1280x800 --logs "$out/$m/session" "$m" "$display" \
         bash "$0" "$build" "$m" "$out/$m" ;;

@@ -5,6 +5,10 @@
 #
 # Usage: tests/xstorm/run.sh BUILD MANAGER DISPLAY SECONDS [xstorm.py options]
 #        tests/xstorm/run.sh --keytable BUILD MANAGER DISPLAY
+# MANAGER: openbox xfwm4 mutter kwin icewm, or gnome-wayland / plasma-wayland for
+# the program on XWayland under mutter or kwin_wayland (tests/desktop/wayland-session.sh;
+# XWayland chooses its display there, in a namespace of its own, so DISPLAY is
+# not used for those).
 # An empty DISPLAY means $XSTORM_DISPLAY, or :97.
 # Exit status 77 (and a message) when the X tools are missing.
 set -uo pipefail
@@ -38,6 +42,11 @@ fi
 # bus starts a daemon for the display that would outlive the run.
 if command -v dbus-run-session >/dev/null; then cmd=(dbus-run-session -- "${cmd[@]}"); fi
 
+# The Wayland desktops through their own session script.
+case "$manager" in
+  gnome-wayland|plasma-wayland)
+    exec bash "$root/tests/desktop/wayland-session.sh" --size 1280x1024 "${manager%-wayland}" "${cmd[@]}" ;;
+esac
 # The desktop tier's session script where it exists; until then a session of our own.
 if [ -x "$root/tests/desktop/session.sh" ]; then
   exec "$root/tests/desktop/session.sh" --size 1280x1024 "$manager" "$display" "${cmd[@]}"
