@@ -128,7 +128,7 @@ if check "sweeping up into a lower range circle opens \"$range_title\" (at $c_x,
   sleep 0.3
   shot 04-range-popup
   # The popup alone, frame included, to look at its caption and buttons.
-  import -window root -crop "${pw}x$ph+$px+$py" +repage "$OUT/range-popup-${DESKTOP_WM:-manager}.png"
+  root_image "$OUT/range-popup-${DESKTOP_WM:-manager}.png" -crop "${pw}x$ph+$px+$py" +repage
   where="client"
   [ "$y" -lt $((py + pt)) ] && where="caption bar"
   [ "$y" -lt "$py" ] && where="nothing of the popup"
@@ -149,7 +149,7 @@ if check "sweeping up into a lower range circle opens \"$range_title\" (at $c_x,
   range=$(visible_window "$range_title")
   if [ -n "$range" ]; then
     activate "$range"
-    xdotool key alt+F4
+    alt_f4 "$range"
     wait_for 3 is_hidden "$range_title"
   fi
 fi
@@ -210,24 +210,32 @@ if check "Help > How to use this program shows the help window" wait_for 5 is_vi
   help=$(visible_window "$help_title")
   if [ -n "$help" ]; then
     activate "$help"
-    xdotool key alt+F4
+    alt_f4 "$help"
     wait_for 5 is_hidden "$help_title"
   fi
 fi
 
 # --- 5. restored from maximised, the main window keeps filling the work area -----
-# A double click on the caption bar is the manager's restore.
+# A double click on the caption bar is the manager's restore. On XWayland the
+# caption bar takes no synthetic clicks: the restore is asked of the manager as
+# its taskbar asks (_NET_WM_STATE, maximised flags removed).
 read -r mx my mw mh < <(outer_geometry "$main")
 read -r ml mr mt mb < <(frame_extents "$main")
-xdotool mousemove $((mx + mw / 2)) $((my + mt / 2))
-sleep 0.2
-xdotool click --repeat 2 --delay 80 1
+restore_by="a double click on the caption"
+if [ "$xwayland" = 1 ]; then
+  restore_by="the manager (_NET_WM_STATE)"
+  wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
+else
+  xdotool mousemove $((mx + mw / 2)) $((my + mt / 2))
+  sleep 0.2
+  xdotool click --repeat 2 --delay 80 1
+fi
 sleep 1
 settled 5 outer_geometry "$main"
 read -r mx2 my2 mw2 mh2 < <(outer_geometry "$main")
 read -r wx wy ww wh < <(work_area)
 state=$(wm_state "$main" | grep -c MAXIMIZED)
-check "restored by a double click on the caption, the main window fills the work area $wx,$wy ${ww}x$wh (outer $mx2,$my2 ${mw2}x$mh2, maximised flags $state)" \
+check "restored by $restore_by, the main window fills the work area $wx,$wy ${ww}x$wh (outer $mx2,$my2 ${mw2}x$mh2, maximised flags $state)" \
   [ "$mx2 $my2 $mw2 $mh2" = "$wx $wy $ww $wh" ]
 shot 06-restored
 

@@ -37,7 +37,19 @@ visible_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | hea
 any_window() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
 is_visible() { [ -n "$(visible_window "$1")" ]; }
 is_hidden() { [ -z "$(visible_window "$1")" ]; }
-shot() { import -window root "$OUT/$1.png"; }
+shot() { root_image "$OUT/$1.png"; }
+# A picture of the whole screen in a file; import's options (a crop) may follow.
+# XWayland's root window has no picture of its own (rootless): there the screen
+# is put together from its top-level windows (tests/desktop/xwayland-shot.py).
+root_image() { # file [options...]
+  local file=$1; shift
+  if [ "$xwayland" = 1 ]; then
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../desktop/xwayland-shot.py" "$file" &&
+      { [ $# -eq 0 ] || mogrify "$@" "$file"; }
+  else
+    import -window root "$@" "$file"
+  fi
+}
 
 # Client geometry "x y w h" and frame extents "left right top bottom" of a window.
 # Each of these takes a window id; an empty one must not reach xwininfo or xprop,
@@ -53,6 +65,15 @@ frame_extents() { # zeros until the window manager has framed the window
 }
 framed() { [ -n "$1" ] && xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# On XWayland (GNOME's and Plasma's Wayland sessions) the X server's synthetic
+# input (XTEST) reaches the X clients only: the compositor handles its
+# decorations and its keys itself and never sees it. What a user does there
+# through the manager (a click on the caption bar, Alt+F4, a double click on the
+# caption) is asked of the manager as a client message instead, as a taskbar or
+# pager asks: _NET_ACTIVE_WINDOW, _NET_CLOSE_WINDOW, _NET_WM_STATE. XWayland
+# names its outputs XWAYLAND<n>; screenshots there: root_image.
+xwayland=0
+xrandr 2>/dev/null | grep -q '^XWAYLAND[0-9]* connected' && xwayland=1
 # Outer (frame) geometry "x y w h".
 outer_geometry() {
   local x y w h l r t b
@@ -64,12 +85,22 @@ outer_geometry() {
 activate() {
   [ -n "$1" ] || return 1
   wait_for 2 active_is "$1" && return 0
+  if [ "$xwayland" = 1 ]; then
+    xdotool windowactivate "$1" 2>/dev/null   # _NET_ACTIVE_WINDOW
+    wait_for 3 active_is "$1"
+    return
+  fi
   local x y w h l r t b
   read -r x y w h < <(outer_geometry "$1")
   read -r l r t b < <(frame_extents "$1")
   # The middle of the caption bar, clear of the buttons at its ends.
   xdotool mousemove $((x + w / 2)) $((y + (t > 2 ? t / 2 : 6))) click 1
   wait_for 3 active_is "$1"
+}
+# The manager's close key on the active window; on XWayland its close request
+# for the window given (_NET_CLOSE_WINDOW, as the key makes the manager send).
+alt_f4() { # window
+  if [ "$xwayland" = 1 ]; then wmctrl -i -c "$1"; else xdotool key alt+F4; fi
 }
 # The window's _NET_WM_STATE atoms, one per line.
 wm_state() { [ -n "$1" ] && xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ' | tr ',' '\n'; }
@@ -131,10 +162,10 @@ placed() { # description window x y expected-x expected-y
 # binding its keys just after start: kwin's shortcut daemon comes up late).
 close_with_alt_f4() { # window title
   activate "$1"
-  xdotool key alt+F4
+  alt_f4 "$1"
   wait_for 3 is_hidden "$2" && return 0
   activate "$1"
-  xdotool key alt+F4
+  alt_f4 "$1"
   wait_for 5 is_hidden "$2"
 }
 # The window's outer rectangle covers the rectangle "x y w h" given.
