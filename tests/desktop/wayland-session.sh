@@ -55,7 +55,7 @@ case "$desktop" in
   *) echo "session: unknown desktop $desktop (gnome, plasma)" >&2; exit 2 ;;
 esac
 w=${size%x*} h=${size#*x}
-for tool in "$compositor" Xwayland dbus-run-session unshare xdpyinfo xprop; do
+for tool in "$compositor" Xwayland dbus-run-session unshare xdpyinfo xprop xrandr; do
   command -v "$tool" >/dev/null || { echo "session: $tool is not installed (scripts/install-deps.sh --desktops)" >&2; exit 1; }
 done
 
@@ -147,6 +147,9 @@ wait_for() { # seconds, then a command polled until it succeeds
 }
 alive() { kill -0 "$1" 2>/dev/null; }
 server_up() { xdpyinfo >/dev/null 2>&1; }
+# The server answering is XWayland (it names its outputs XWAYLAND<n>), not some
+# other X server that holds the display number.
+is_xwayland() { xrandr 2>/dev/null | grep -q '^XWAYLAND[0-9]* connected'; }
 wm_managing() {
   local w back
   w=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
@@ -214,7 +217,7 @@ for attempt in 1 2; do
     wayland_display=$(sed -n 's/^WAYLAND_DISPLAY=//p' "$announced")
     export DISPLAY=$display
     if [ -n "$xauthority" ]; then export XAUTHORITY=$xauthority; else unset XAUTHORITY; fi
-    if [ -n "$display" ] && wait_for 20 server_up && wait_for 30 wm_managing &&
+    if [ -n "$display" ] && wait_for 20 server_up && wait_for 10 is_xwayland && wait_for 30 wm_managing &&
        { settle "$comp" 15 || true; } && alive "$comp" && wm_managing; then
       ready=1
       break
