@@ -115,8 +115,11 @@ rm -rf "$HOME"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 
 groups=()  # process group ids of what this script started
+announcer=""  # the compositor's command of ours, when outside its group
 cleanup() {
   local g
+  [ -z "$announcer" ] || kill "$announcer" 2>/dev/null
+  announcer=""
   for g in "${groups[@]}"; do kill -TERM -- "-$g" 2>/dev/null; done
   for g in "${groups[@]}"; do
     for _ in $(seq 30); do
@@ -182,13 +185,16 @@ settle() { # process group, limit in seconds
 
 # Both compositors start a command of ours once XWayland is up, with the
 # session's DISPLAY, XAUTHORITY and WAYLAND_DISPLAY in its environment: it writes
-# them down and waits, holding nothing.
+# them down with its own process id, and stays while this script runs (mutter
+# ends with its command). kwin starts it detached, outside its process group: it
+# is ended by its id, and ends by itself once this script has gone.
 announced=$logs/session.env
 cat >"$logs/announce.sh" <<EOF
 #!/bin/sh
-{ echo "DISPLAY=\${DISPLAY:-}"; echo "XAUTHORITY=\${XAUTHORITY:-}"; echo "WAYLAND_DISPLAY=\${WAYLAND_DISPLAY:-}"; } >"$announced.part"
+{ echo "DISPLAY=\${DISPLAY:-}"; echo "XAUTHORITY=\${XAUTHORITY:-}"; echo "WAYLAND_DISPLAY=\${WAYLAND_DISPLAY:-}"
+  echo "ANNOUNCER=\$\$"; } >"$announced.part"
 mv "$announced.part" "$announced"
-exec sleep 2147483647
+while kill -0 $$ 2>/dev/null; do sleep 1; done
 EOF
 chmod +x "$logs/announce.sh"
 
@@ -215,6 +221,7 @@ for attempt in 1 2; do
     display=$(sed -n 's/^DISPLAY=//p' "$announced")
     xauthority=$(sed -n 's/^XAUTHORITY=//p' "$announced")
     wayland_display=$(sed -n 's/^WAYLAND_DISPLAY=//p' "$announced")
+    announcer=$(sed -n 's/^ANNOUNCER=//p' "$announced")
     export DISPLAY=$display
     if [ -n "$xauthority" ]; then export XAUTHORITY=$xauthority; else unset XAUTHORITY; fi
     if [ -n "$display" ] && wait_for 20 server_up && wait_for 10 is_xwayland && wait_for 30 wm_managing &&
