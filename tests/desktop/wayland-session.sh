@@ -29,7 +29,6 @@
 # Every process it starts runs in a process group of its own and is ended by that
 # group's id.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 
 size=1280x800
 logs=""
