@@ -19,6 +19,13 @@
 #include <QWindow>
 
 namespace {
+// Every form that exists, in the order made.
+std::vector<TForm*>& AllForms()
+{
+    static std::vector<TForm*> forms;
+    return forms;
+}
+
 // A frame the manager tells of after the window's last move or resize still
 // counts.
 void WatchFrameExtents()
@@ -37,6 +44,7 @@ void WatchFrameExtents()
 TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
 {
     WatchFrameExtents();
+    AllForms().push_back(this);
     FWindow = new TFormWindow(this);
     FClient = new THostWidget(this, FWindow);
     FWindow->setCentralWidget(FClient);
@@ -51,6 +59,7 @@ TForm::~TForm()
 {
     if (Application && Application->MainForm() == this)
         Application->SetMainForm(nullptr);
+    std::erase(AllForms(), this);
     delete FScreenWatch;
     FScreenWatch = nullptr;
     // Owned components (menus among them) go before the window they live in.
@@ -268,6 +277,7 @@ void TForm::WindowGeometryChanged()
     // A hidden window does not move by itself; what Qt says while hiding it is stale.
     if (FSyncing || !FWindow->isVisible())
         return;
+    NoteManagerSizing();
     // A new frame places the window again only while its first placing is
     // pending or where its owner places it by its outer size (OnFramed), once
     // per change of the frame. Otherwise the client stays where the manager
@@ -302,10 +312,28 @@ void TForm::WindowGeometryChanged()
     ScheduleFillWorkArea();
 }
 
+void TForm::NoteManagerSizing()
+{
+    if (!ManagerSized())
+        FBeforeManagerSized.reset();
+    else if (!FBeforeManagerSized)
+        FBeforeManagerSized = Asked();
+}
+
 void TForm::WindowStateChanged()
 {
+    NoteManagerSizing();
     if (FWindow->isVisible())
         RefreshFrame();
+    // The main window takes the program's other windows away when it is
+    // minimised and brings them back with it, as owned windows go on the
+    // system the page was made for.
+    if (Application && Application->MainForm() == this && FMainMinimised != Minimized()) {
+        FMainMinimised = Minimized();
+        for (TForm* form : AllForms())
+            if (form != this)
+                form->FollowMainForm(FMainMinimised);
+    }
     ScheduleFillWorkArea();
 }
 
@@ -425,25 +453,50 @@ void TForm::VisibleChanged()
     if (!FWindow)
         return;
     if (!Visible()) {
-        FPlacePending = false;
-        if (FWindow->isVisible())
-            FManagerPlaced = true; // it was on screen: where it stood is its place
-        WindowSystem::Unshade(FWindow);
-        FWindow->hide();
-        WindowSystem::EnsureLetGo(FWindow);
-        ReleasePixels();
-        if (FActiveSaid)
-            WindowActivated(false);
+        const bool onScreen = FPresence == TPresence::Shown;
+        FPresence = TPresence::Hidden;
+        if (onScreen)
+            UnmapWindow();
         return;
     }
+    if (FPresence != TPresence::Hidden)
+        return;
+    // While the main window is minimised its windows stay away with it.
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    if (main && main != this && main->Minimized()) {
+        FPresence = TPresence::AwayWithMainForm;
+        return;
+    }
+    FPresence = TPresence::Shown;
+    MapWindow();
+}
+
+void TForm::UnmapWindow()
+{
+    FPlacePending = false;
+    if (FWindow->isVisible())
+        FManagerPlaced = true; // it was on screen: where it stood is its place
+    // Maximised or full screen is the manager's size for the window on
+    // screen, not one it keeps: shown again, it has its own size and place.
+    EndManagerSizing();
+    WindowSystem::Unshade(FWindow);
+    FWindow->hide();
+    WindowSystem::EnsureLetGo(FWindow);
+    ReleasePixels();
+    if (FActiveSaid)
+        WindowActivated(false);
+}
+
+void TForm::MapWindow()
+{
     if (FWindow->isVisible())
         return;
     // Hidden a moment ago and still on its way off the screen: shown once it is off.
     QPointer<TFormWindow> window(FWindow);
     if (WindowSystem::MustWaitForUnmap(FWindow, [this, window] {
             Guarded([&] {
-                if (window && Visible() && !window->isVisible())
-                    VisibleChanged();
+                if (window && FPresence == TPresence::Shown && !window->isVisible())
+                    MapWindow();
             });
         }))
         return;
@@ -458,6 +511,11 @@ void TForm::VisibleChanged()
         LearnFrame();
         PlaceOnFirstShow();
     }
+    SetOwnerWindow();
+    // Minimised along with the main window by the manager, before the program
+    // took it away itself: shown, it comes back whole.
+    if (FWindow->windowState() & Qt::WindowMinimized)
+        FWindow->setWindowState(FWindow->windowState() & ~Qt::WindowMinimized);
     // What the windows on screen were asked to repaint goes out before this one
     // is mapped: a lit circle shows before its popup, and the X server is
     // still quick to answer, before the window manager takes up the new window.
@@ -474,6 +532,66 @@ void TForm::VisibleChanged()
     WatchScreen();
     ScheduleFillWorkArea();
     TraceMark(QStringLiteral("shown:") + Caption());
+}
+
+void TForm::SetOwnerWindow()
+{
+    // Every other window of the program belongs to the main window: the
+    // window system keeps it above the main window and lets a tiling manager
+    // float it, and on some systems it minimises and restores with it.
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    if (!main || main == this || !main->FWindow->isVisible())
+        return;
+    FWindow->winId();
+    QWindow* owner = main->FWindow->windowHandle();
+    if (QWindow* handle = FWindow->windowHandle(); handle && owner && handle->transientParent() != owner)
+        handle->setTransientParent(owner);
+}
+
+void TForm::FollowMainForm(bool minimised)
+{
+    if (minimised && FPresence == TPresence::Shown) {
+        FPresence = TPresence::AwayWithMainForm;
+        UnmapWindow();
+    } else if (!minimised && FPresence == TPresence::AwayWithMainForm) {
+        FPresence = TPresence::Shown;
+        MapWindow();
+    }
+}
+
+TForm::TAskedBounds TForm::Asked() const
+{
+    TAskedBounds asked{BoundsRect(), std::nullopt, std::nullopt, FFrame};
+    if (FClientWidthSet)
+        asked.clientWidth = FSetClientWidth;
+    if (FClientHeightSet)
+        asked.clientHeight = FSetClientHeight;
+    return asked;
+}
+
+void TForm::EndManagerSizing()
+{
+    const std::optional<TAskedBounds> asked = std::exchange(FBeforeManagerSized, std::nullopt);
+    const Qt::WindowStates managerSized = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (FWindow->windowState() & managerSized) {
+        // What the window is resized to meanwhile is not the page's.
+        FSyncing = true;
+        FWindow->setWindowState(FWindow->windowState() & ~managerSized);
+        FSyncing = false;
+    }
+    if (!asked)
+        return;
+    FClientWidthSet = asked->clientWidth.has_value();
+    FClientHeightSet = asked->clientHeight.has_value();
+    FSetClientWidth = asked->clientWidth.value_or(0);
+    FSetClientHeight = asked->clientHeight.value_or(0);
+    if (FFrameKnown)
+        FFrame = asked->frame;
+    FSyncing = true;
+    TWinControl::SetBounds(asked->bounds.left(), asked->bounds.top(), asked->bounds.width(), asked->bounds.height());
+    FSyncing = false;
+    PushBoundsToWindow();
+    ClientResized(ClientWidth(), ClientHeight());
 }
 
 void TForm::ReleasePixels()

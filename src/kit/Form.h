@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QMargins>
 
+#include <optional>
+
 class TMainMenu;
 class TButton;
 
@@ -93,12 +95,36 @@ public:
     void WindowStateChanged();
     bool HandleDialogKey(int key);
 
+    // Whether the window is off the screen only because the main window is
+    // minimised: it comes back when the main window does.
+    bool AwayWithMainForm() const { return FPresence == TPresence::AwayWithMainForm; }
+
 protected:
     void BoundsChanged() override;
     void VisibleChanged() override;
 
 private:
+    // Where the window is, as the page sees it: hidden, shown, or shown but
+    // taken off the screen with the minimised main window.
+    enum class TPresence { Hidden, Shown, AwayWithMainForm };
+    // What the program asked for before the manager maximised the window (or
+    // made it full screen): the window comes back to it once hidden.
+    struct TAskedBounds {
+        QRect bounds;
+        std::optional<int> clientWidth, clientHeight;
+        // The frame around the window as it was then: a maximised window's
+        // frame is another (no borders, often).
+        QMargins frame;
+    };
+
     void ApplyWindowFlags();
+    void MapWindow();
+    void UnmapWindow();
+    void FollowMainForm(bool minimised);
+    void SetOwnerWindow();
+    void NoteManagerSizing();
+    void EndManagerSizing();
+    TAskedBounds Asked() const;
     void ReleasePixels();
     void PlaceOnFirstShow();
     TForm* CentringMainForm() const;
@@ -124,6 +150,10 @@ private:
     TWindowState FWindowState = wsNormal;
     TPosition FPosition = poDesigned;
     bool FShownOnce = false;
+    TPresence FPresence = TPresence::Hidden;
+    std::optional<TAskedBounds> FBeforeManagerSized;
+    // Whether this is the main form and it was minimised when last heard of.
+    bool FMainMinimised = false;
     // Whether the page was last told the window is active (WM_ACTIVATE).
     bool FActiveSaid = false;
     bool FSyncing = false;

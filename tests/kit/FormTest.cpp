@@ -330,6 +330,95 @@ TEST_F(FormTest, AlignClientFormFillsTheWorkAreaOfItsScreen)
     EXPECT_TRUE(w->isMinimized());
 }
 
+// The program's other windows belong to the main window, and go and come back
+// with it when it is minimised: shown ones in their places, hidden ones stay
+// hidden, and one shown meanwhile comes with the others.
+TEST_F(FormTest, OtherWindowsGoAndComeBackWithTheMinimisedMainForm)
+{
+    form->SetBounds(0, 0, 500, 400);
+    app->SetMainForm(form);
+    ShowAndWait(form);
+    second = new Logging<TForm>(nullptr, "Owned", &journal);
+    second->SetClientSize(200, 120);
+    second->SetBounds(60, 70, second->Width(), second->Height());
+    ShowAndWait(second);
+    auto* hidden = new Logging<TForm>(nullptr, "Hidden", &journal);
+    auto* later = new Logging<TForm>(nullptr, "Later", &journal);
+    later->SetBounds(90, 100, 150, 90);
+
+    EXPECT_EQ(second->Handle()->windowHandle()->transientParent(), form->Handle()->windowHandle());
+    const QRect place = second->BoundsRect();
+
+    form->Handle()->showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->Minimized());
+    EXPECT_FALSE(second->Handle()->isVisible());
+    EXPECT_TRUE(second->Visible());
+    EXPECT_TRUE(second->AwayWithMainForm());
+    later->Show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(later->Handle()->isVisible());
+    EXPECT_TRUE(later->AwayWithMainForm());
+
+    form->Handle()->showNormal();
+    QCoreApplication::processEvents();
+    for (TForm* f : {static_cast<TForm*>(second), static_cast<TForm*>(later)}) {
+        SCOPED_TRACE(f->Name().toStdString());
+        EXPECT_TRUE(f->Handle()->isVisible());
+        EXPECT_FALSE(f->AwayWithMainForm());
+        EXPECT_EQ(f->Handle()->windowHandle()->transientParent(), form->Handle()->windowHandle());
+    }
+    EXPECT_EQ(second->BoundsRect(), place);
+    EXPECT_EQ(second->ClientWidget()->size(), QSize(200, 120));
+    EXPECT_FALSE(hidden->Handle()->isVisible());
+    EXPECT_FALSE(hidden->Visible());
+
+    // Hidden while away, it stays hidden when the main window comes back.
+    form->Handle()->showMinimized();
+    QCoreApplication::processEvents();
+    second->SetVisible(false);
+    form->Handle()->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(second->Handle()->isVisible());
+    EXPECT_TRUE(later->Handle()->isVisible());
+    delete hidden;
+    delete later;
+}
+
+// Maximised (or full screen) by the manager and then hidden, a window comes
+// back at the size and place the program gave it.
+TEST_F(FormTest, MaximisedFormHiddenComesBackAtItsOwnSize)
+{
+    struct Case {
+        const char* name;
+        Qt::WindowState state;
+    } cases[] = {{"maximised", Qt::WindowMaximized}, {"full screen", Qt::WindowFullScreen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete form;
+        form = new Logging<TForm>(nullptr, "Form", &journal);
+        form->SetClientSize(240, 130);
+        form->SetBounds(70, 80, form->Width(), form->Height());
+        ShowAndWait(form);
+        const QRect asked = form->BoundsRect();
+        form->Handle()->setWindowState(c.state);
+        QTest::qWait(20);
+        ASSERT_TRUE(form->Handle()->windowState() & c.state);
+        ASSERT_NE(form->ClientWidth(), 240);
+
+        form->SetVisible(false);
+        ShowAndWait(form);
+
+        EXPECT_FALSE(form->Handle()->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+        EXPECT_EQ(form->ClientWidth(), 240);
+        EXPECT_EQ(form->ClientHeight(), 130);
+        EXPECT_EQ(form->ClientWidget()->size(), QSize(240, 130));
+        // At its place, with whatever frame the window system draws now.
+        EXPECT_EQ(form->BoundsRect().topLeft(), asked.topLeft());
+        EXPECT_EQ(form->BoundsRect().size(), QSize(240, 130) + form->NonClientSize());
+    }
+}
+
 TEST_F(FormTest, StayOnTopAndToolWindowSetTheWindowFlags)
 {
     for (bool shownFirst : {false, true}) {

@@ -166,6 +166,25 @@ QStringList WindowTypes(const QWidget* window)
     return names;
 }
 
+unsigned TransientFor(const QWidget* window)
+{
+    const auto v = Values(Win(window), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+    return v.empty() ? 0u : v[0];
+}
+
+bool ViewableId(unsigned window)
+{
+    auto* a = xcb_get_window_attributes_reply(Conn(), xcb_get_window_attributes(Conn(), window), nullptr);
+    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(a);
+    return viewable;
+}
+
+void ActivateFromPager(const QWidget* window)
+{
+    SendToRoot(Win(window), Atom("_NET_ACTIVE_WINDOW"), 2, XCB_CURRENT_TIME);
+}
+
 void Iconify(const QWidget* window)
 {
     SendToRoot(Win(window), Atom("WM_CHANGE_STATE"), 3 /* IconicState */);

@@ -34,6 +34,12 @@ QStringList AllowedActions(const QWidget* window);
 // _MOTIF_WM_HINTS: flags, functions, decorations; empty when not set.
 std::vector<unsigned> MotifHints(const QWidget* window);
 QStringList WindowTypes(const QWidget* window);
+// WM_TRANSIENT_FOR: the X window named as the window's owner, 0 when none.
+unsigned TransientFor(const QWidget* window);
+// Whether the X server has that window (by its id) mapped.
+bool ViewableId(unsigned window);
+// As a pager restores a minimised window (_NET_ACTIVE_WINDOW from a pager).
+void ActivateFromPager(const QWidget* window);
 // As a user or a pager does it, through the root window.
 void Iconify(const QWidget* window);
 void SetNetState(const QWidget* window, bool on, const char* first, const char* second = nullptr);

@@ -504,6 +504,157 @@ TEST_F(DesktopForms, AlignClientKeepsFillingTheWorkArea)
     }
 }
 
+// The program's other windows name the main window as their owner, a window
+// that is on the screen: never a hidden one of Qt's.
+TEST_F(DesktopForms, OwnedWindowsNameTheMainWindow)
+{
+    TForm* main = Make(QStringLiteral("Main"));
+    main->SetFormStyle(fsNormal);
+    main->SetBounds(20, 20, 600, 400);
+    app->SetMainForm(main);
+    main->Show();
+    ASSERT_TRUE(WaitSettled(main->Handle()));
+    TForm* popup = Make(QStringLiteral("Popup"), bsSizeToolWin);
+    popup->SetClientSize(194, 118);
+    popup->SetBounds(300, 200, popup->Width(), popup->Height());
+    TForm* help = Make(QStringLiteral("Help"));
+    help->SetClientSize(305, 138);
+    help->SetBounds(500, 300, help->Width(), help->Height());
+    for (TForm* f : {popup, help}) {
+        SCOPED_TRACE(f->Name().toStdString());
+        f->Show();
+        ASSERT_TRUE(WaitSettled(f->Handle()));
+        const unsigned owner = TransientFor(f->Handle());
+        Measured(QStringLiteral("%1 owner 0x%2 (main 0x%3)")
+                     .arg(f->Name(), QString::number(owner, 16), QString::number(main->Handle()->winId(), 16)));
+        EXPECT_EQ(owner, unsigned(main->Handle()->winId()));
+        EXPECT_TRUE(ViewableId(owner));
+    }
+}
+
+// Minimised, the main window takes the program's other windows with it; they
+// come back with it, where they were, at their sizes.
+TEST_F(DesktopForms, MinimisedMainWindowTakesItsWindowsAlong)
+{
+    if (!ManagerRunning())
+        GTEST_SKIP() << "without a window manager nothing is minimised";
+    TForm* main = Make(QStringLiteral("Main"));
+    main->SetFormStyle(fsNormal);
+    main->SetBounds(20, 20, 600, 400);
+    app->SetMainForm(main);
+    main->Show();
+    ASSERT_TRUE(WaitSettled(main->Handle()));
+    TForm* popup = Make(QStringLiteral("Popup"), bsSizeToolWin);
+    popup->SetClientSize(424, 376);
+    popup->SetBounds(300, 120, popup->Width(), popup->Height());
+    TForm* help = Make(QStringLiteral("Help"));
+    help->SetClientSize(305, 138);
+    help->SetBounds(660, 300, help->Width(), help->Height());
+    std::vector<std::pair<TForm*, QRect>> owned;
+    for (TForm* f : {popup, help}) {
+        f->Show();
+        ASSERT_TRUE(WaitSettled(f->Handle()));
+        owned.emplace_back(f, OuterGeometry(f->Handle()));
+    }
+
+    Iconify(main->Handle());
+    ASSERT_TRUE(WaitUntil([&] { return WmState(main->Handle()) == 3; }, 3000)) << "the main window was not minimised";
+    for (const auto& [f, outer] : owned) {
+        SCOPED_TRACE(f->Name().toStdString());
+        EXPECT_TRUE(WaitUntil([&] { return !Viewable(f->Handle()); }, 3000)) << "left on the screen";
+        EXPECT_TRUE(f->Visible());
+    }
+    QTest::qWait(300);
+    for (const auto& [f, outer] : owned)
+        EXPECT_FALSE(Viewable(f->Handle())) << f->Name().toStdString() << " came back by itself";
+
+    ActivateFromPager(main->Handle());
+    ASSERT_TRUE(WaitUntil([&] { return WmState(main->Handle()) == 1 && Viewable(main->Handle()); }, 3000));
+    for (const auto& [f, outer] : owned) {
+        SCOPED_TRACE(f->Name().toStdString());
+        EXPECT_TRUE(WaitUntil([&] { return Viewable(f->Handle()); }, 3000)) << "did not come back";
+        ASSERT_TRUE(WaitSettled(f->Handle()));
+        Measured(QStringLiteral("%1 back with the main window: outer %2 (was %3)")
+                     .arg(f->Name(), Str(OuterGeometry(f->Handle())), Str(outer)));
+        EXPECT_EQ(OuterGeometry(f->Handle()), outer);
+        EXPECT_EQ(f->BoundsRect(), outer);
+    }
+}
+
+// Shown while the manager has it rolled up, a window comes back whole.
+TEST_F(DesktopForms, RolledUpWindowShownIsUnrolled)
+{
+    TForm* f = ShowRolledUp(QStringLiteral("Rolled up"));
+    if (!f)
+        GTEST_SKIP() << ManagerName().toStdString() << " does not roll windows up";
+    f->Show();
+    const bool whole = WaitUntil([&] { return !HasNetState(f->Handle(), "_NET_WM_STATE_SHADED") && Viewable(f->Handle()); }, 3000);
+    Measured(QStringLiteral("rolled-up window shown: %1").arg(whole ? "unrolled" : "still rolled up"));
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(ClientGeometry(f->Handle()).size(), QSize(300, 150));
+}
+
+// Maximised by the manager, then hidden: shown again, the window has its own
+// size and place, not the manager's.
+TEST_F(DesktopForms, MaximisedWindowHiddenComesBackAtItsOwnSize)
+{
+    if (!ManagerRunning())
+        GTEST_SKIP() << "without a window manager nothing is maximised";
+    for (TFormBorderStyle border : {bsSizeToolWin, bsSizeable}) {
+        const QString name = border == bsSizeable ? QStringLiteral("Window") : QStringLiteral("Popup");
+        SCOPED_TRACE(name.toStdString());
+        TForm* f = Make(name, border);
+        f->SetClientSize(424, 376);
+        f->SetBounds(200, 150, f->Width(), f->Height());
+        f->Show();
+        ASSERT_TRUE(WaitSettled(f->Handle()));
+        const QRect outer = OuterGeometry(f->Handle());
+        SetNetState(f->Handle(), true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+        if (!WaitUntil([&] { return ClientGeometry(f->Handle()).width() > 424; }, 3000)) {
+            Measured(name + QStringLiteral(": the manager does not maximise it"));
+            f->Hide();
+            continue;
+        }
+        ASSERT_TRUE(WaitSettled(f->Handle()));
+        f->Hide();
+        QTest::qWait(200);
+        f->Show();
+        ASSERT_TRUE(WaitSettled(f->Handle()));
+        Measured(QStringLiteral("%1 maximised, hidden, shown: client %2 outer %3 (was %4)")
+                     .arg(name, Str(ClientGeometry(f->Handle()).size()), Str(OuterGeometry(f->Handle())), Str(outer)));
+        EXPECT_FALSE(HasNetState(f->Handle(), "_NET_WM_STATE_MAXIMIZED_VERT"));
+        EXPECT_EQ(ClientGeometry(f->Handle()).size(), QSize(424, 376));
+        EXPECT_EQ(OuterGeometry(f->Handle()), outer);
+        f->Hide();
+    }
+}
+
+// The page's small popups: a client height given, then an outer size of at
+// least 194 x 122 asked for. The client keeps its height whether the manager
+// tells the frame before the window is mapped or only after.
+TEST_F(DesktopForms, SmallPopupKeepsItsClientHeight)
+{
+    TForm* main = Make(QStringLiteral("Main"));
+    main->SetFormStyle(fsNormal);
+    main->SetBounds(20, 20, 600, 400);
+    app->SetMainForm(main);
+    main->Show();
+    ASSERT_TRUE(WaitSettled(main->Handle()));
+    TForm* f = Make(QStringLiteral("LED Light"), bsSizeToolWin);
+    f->LearnFrame();
+    f->SetClientSize(145, 118);
+    f->SetBounds(f->Left(), f->Top(), std::max(194, f->Width()), std::max(122, f->Height()));
+    f->SetMinimumSize(f->Width(), f->Height());
+    f->SetBounds(300, 200, f->Width(), f->Height());
+    f->Show();
+    ASSERT_TRUE(WaitSettled(f->Handle()));
+    const QRect client = ClientGeometry(f->Handle());
+    const QMargins frame = FrameExtents(f->Handle()).value_or(QMargins());
+    Measured(QStringLiteral("small popup client %1 outer %2").arg(Str(client.size()), Str(OuterGeometry(f->Handle()))));
+    EXPECT_EQ(client.height(), 118);
+    EXPECT_EQ(client.width(), std::max(145, 194 - frame.left() - frame.right()));
+}
+
 // "Position chosen by the system": the window asks for no place of its own.
 TEST_F(DesktopForms, DefaultPositionIsLeftToTheManager)
 {
