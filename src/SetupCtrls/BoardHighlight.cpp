@@ -269,6 +269,39 @@ inline QRgb ShadeRingPixelInRange(QRgb pixel, float ring, float strength, __m128
     const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, zero), zero);
     return 0xFF000000u | (quint32(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu);
 }
+
+// The ring colour in lanes of the pixel word's byte order: blue, green, red, alpha.
+using ColourLanes = __m128;
+inline ColourLanes LanesOf(const float colour[3])
+{
+    return _mm_setr_ps(colour[2], colour[1], colour[0], 0.0f);
+}
+
+// One ring pixel: by the lanes when the rounding is the one for sums in
+// 0..255, otherwise by the scalar steps.
+template <int (*Round)(float)>
+inline QRgb ShadeRingPixelFast(QRgb pixel, float ring, float strength, const float colour[3], ColourLanes lanes,
+                               bool whiteCore)
+{
+    if constexpr (Round == RoundInRange)
+        return ShadeRingPixelInRange(pixel, ring, strength, lanes, whiteCore);
+    else
+        return ShadeRingPixel<Round>(pixel, ring, strength, colour, whiteCore);
+}
+#else
+// Without SSE2 every ring pixel takes the scalar steps.
+struct ColourLanes {};
+inline ColourLanes LanesOf(const float*)
+{
+    return {};
+}
+
+template <int (*Round)(float)>
+inline QRgb ShadeRingPixelFast(QRgb pixel, float ring, float strength, const float colour[3], ColourLanes,
+                               bool whiteCore)
+{
+    return ShadeRingPixel<Round>(pixel, ring, strength, colour, whiteCore);
+}
 #endif
 
 template <int (*Round)(float)>
@@ -276,10 +309,7 @@ void ShadeRingWith(QImage& bitmap, const RingMap& map, const quint32 inner[3][25
                    const float colour[3], bool whiteCore)
 {
     const int W = map.width;
-#if defined(__SSE2__)
-    // Lanes in the pixel word's byte order: blue, green, red, alpha.
-    const __m128 colourLanes = _mm_setr_ps(colour[2], colour[1], colour[0], 0.0f);
-#endif
+    const ColourLanes colourLanes = LanesOf(colour);
     for (int r = 0; r < map.height; ++r) {
         auto* line = reinterpret_cast<QRgb*>(bitmap.scanLine(r));
         const float* weights = map.weight.data() + std::size_t(r) * std::size_t(W);
@@ -290,13 +320,7 @@ void ShadeRingWith(QImage& bitmap, const RingMap& map, const quint32 inner[3][25
                 const QRgb p = line[c];
                 line[c] = 0xFF000000u | inner[0][(p >> 16) & 0xFF] | inner[1][(p >> 8) & 0xFF] | inner[2][p & 0xFF];
             } else if (ring != RingMap::Outside) {
-#if defined(__SSE2__)
-                if constexpr (Round == RoundInRange) {
-                    line[c] = ShadeRingPixelInRange(line[c], ring, strength, colourLanes, whiteCore);
-                    continue;
-                }
-#endif
-                line[c] = ShadeRingPixel<Round>(line[c], ring, strength, colour, whiteCore);
+                line[c] = ShadeRingPixelFast<Round>(line[c], ring, strength, colour, colourLanes, whiteCore);
             }
         }
     }

@@ -1,9 +1,9 @@
 // Settings: the setup guide for the KX-3300 board.
 #include "MainForm.h"
-#include "kit/Accessibility.h"
 #include "kit/Application.h"
 #include "kit/CommandLine.h"
 #include "kit/Fonts.h"
+#include "kit/SessionBus.h"
 #include "kit/SessionPlatform.h"
 
 #include <QApplication>

@@ -3,17 +3,10 @@
 #include "WinControl.h"
 
 #include <QAccessibleWidget>
-#include <QFile>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <memory>
-#include <pwd.h>
-#include <unistd.h>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -235,60 +228,4 @@ void ForgetWindowlessAccessible(TGraphicControl* control)
         iface->Forget();
     }
     QAccessible::deleteAccessibleInterface(id);
-}
-
-namespace {
-
-QByteArray MachineId()
-{
-    for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-        QFile f(QString::fromLatin1(path));
-        if (f.open(QIODevice::ReadOnly))
-            return f.readLine().trimmed();
-    }
-    return {};
-}
-
-// A bus that dbus-launch started for this user on this X display earlier: it
-// owns the selection dbus-launch names after the user and the machine, and
-// a lookup finds it there without starting another.
-bool BusOnXDisplay()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    const passwd* user = getpwuid(getuid());
-    const QByteArray machine = MachineId();
-    if (!x11 || !x11->connection() || !user || machine.isEmpty())
-        return false;
-    xcb_connection_t* c = x11->connection();
-    const QByteArray name = "_DBUS_SESSION_BUS_SELECTION_" + QByteArray(user->pw_name) + '_' + machine;
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, true, uint16_t(name.size()), name.constData()), nullptr), &free);
-    if (!atom || atom->atom == XCB_ATOM_NONE)
-        return false;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr), &free);
-    return owner && owner->owner != XCB_WINDOW_NONE;
-}
-
-bool SessionBusThere()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return true;
-    // libdbus takes the user bus at $XDG_RUNTIME_DIR/bus when no address is set.
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
-        return true;
-    return BusOnXDisplay();
-}
-
-} // namespace
-
-void PreventSessionBusAutolaunch()
-{
-    // Without an X display libdbus cannot start a bus: nothing to prevent.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || SessionBusThere())
-        return;
-    // An address no bus answers at: the lookups fail instead of starting a bus.
-    // The program starts no other programs, so no child inherits it.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }

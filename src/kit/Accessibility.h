@@ -18,14 +18,3 @@ QAccessibleInterface* WindowlessAccessible(TGraphicControl* control);
 void NotifyWindowlessAccessible(TGraphicControl* control, QAccessible::Event event);
 // The control is going: its interface goes with it.
 void ForgetWindowlessAccessible(TGraphicControl* control);
-
-// Qt looks for the session bus when a screen reader could be listening (the
-// AT-SPI bridge) and when a menu bar is made (a global menu). Where there is
-// no session bus (an ssh session, a bare X server), libdbus would start one
-// for the X display, through dbus-launch, and that bus and its launcher would
-// outlive the program until the X server ends. Call this once the application
-// object exists and before any widget: when no bus is there to be found (no
-// DBUS_SESSION_BUS_ADDRESS, no user bus in XDG_RUNTIME_DIR, none registered on
-// the X display), the lookups fail at once instead; nothing is started. Where
-// a bus exists, screen readers reach the program through it as before.
-void PreventSessionBusAutolaunch();

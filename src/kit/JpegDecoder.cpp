@@ -64,9 +64,9 @@ namespace {
 // letting them go (TGraphic::ReleaseDecoded) gives them back at once. From the
 // heap they might stay: glibc raises its threshold for such blocks to the size
 // of the last large block freed, and keeps later ones of that size on the heap.
+#if defined(__unix__)
 QImage NewPixels(int width, int height)
 {
-#if defined(__unix__)
     const qsizetype bytesPerLine = qsizetype(width) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
     if (bytes == 0)
@@ -86,10 +86,14 @@ QImage NewPixels(int width, int height)
                  },
                  new Block{pages, bytes});
     return image;
-#else
-    return QImage(width, height, QImage::Format_RGB32);
-#endif
 }
+#else
+// Elsewhere from the heap, as QImage takes them.
+QImage NewPixels(int width, int height)
+{
+    return QImage(width, height, QImage::Format_RGB32);
+}
+#endif
 } // namespace
 
 QImage DecodeJpeg(const QByteArray& data)

@@ -16,7 +16,6 @@
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TechForm.h"
 #include "SetupCtrls/ThreeJumper.h"
-#include "kit/Accessibility.h"
 #include "kit/Application.h"
 #include "kit/Button.h"
 #include "kit/ComboBox.h"
@@ -24,6 +23,7 @@
 #include "kit/Fonts.h"
 #include "kit/Menus.h"
 #include "kit/RadioButton.h"
+#include "kit/SessionBus.h"
 #include "kit/SessionPlatform.h"
 
 #include <QApplication>

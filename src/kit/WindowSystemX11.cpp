@@ -1,83 +1,33 @@
+// The window system on X11: what the X server and the window manager say and
+// do around our top-level windows, asked through Qt's own xcb connection.
+// When the program runs on another platform plugin (offscreen, wayland) in a
+// build with X11, there is no connection and the answers are those of Qt
+// alone, as in WindowSystemQt.cpp. Most of what follows exists because one
+// manager or another handles a window hidden and shown again quickly in its
+// own way; each such place names the manager.
 #include "WindowSystem.h"
+
+#include "X11Connection.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
-// Built with libxcb where it is found (SETTINGS_WITH_XCB); without it the
-// answers come from Qt alone.
-#if QT_CONFIG(xcb) && defined(SETTINGS_WITH_XCB)
-#define SETTINGS_X11 1
-#include <xcb/xcb.h>
-#else
-#define SETTINGS_X11 0
-#endif
+using X11::Atom;
+using X11::Cardinals;
+using X11::Connection;
+using X11::Root;
 
 namespace WindowSystem {
 
-#if SETTINGS_X11
 namespace {
-xcb_connection_t* Connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_window_t Root(xcb_connection_t* c)
-{
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    return xcb_setup_roots_iterator(setup).data->root;
-}
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    // Asked of the server once per name.
-    static QHash<QByteArray, xcb_atom_t> known;
-    if (const auto it = known.constFind(name); it != known.constEnd())
-        return *it;
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(r);
-    if (atom != XCB_ATOM_NONE)
-        known.insert(name, atom);
-    return atom;
-}
-
-// A property of 32-bit values, empty when the window does not have it.
-std::vector<std::uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
-                                     std::uint32_t max = 4096)
-{
-    std::vector<std::uint32_t> values;
-    xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, max), nullptr);
-    if (r && r->format == 32 && r->type == type) {
-        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
-        values.assign(data, data + xcb_get_property_value_length(r) / 4);
-    }
-    free(r);
-    return values;
-}
-
-bool Supported(xcb_connection_t* c, const char* name)
-{
-    const xcb_atom_t wanted = Atom(c, name);
-    const auto list = Cardinals(c, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    return wanted != XCB_ATOM_NONE && std::find(list.begin(), list.end(), wanted) != list.end();
-}
-
 std::optional<QMargins> ReadExtents(xcb_connection_t* c, xcb_window_t w)
 {
     const auto v = Cardinals(c, w, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
@@ -86,20 +36,14 @@ std::optional<QMargins> ReadExtents(xcb_connection_t* c, xcb_window_t w)
     return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, right, top, bottom
 }
 } // namespace
-#endif
 
 bool IsX11()
 {
-#if SETTINGS_X11
     return Connection() != nullptr;
-#else
-    return false;
-#endif
 }
 
 bool ManagerRunning()
 {
-#if SETTINGS_X11
     xcb_connection_t* c = Connection();
     if (!c)
         return true;
@@ -110,42 +54,27 @@ bool ManagerRunning()
         return false;
     const auto onSelf = Cardinals(c, onRoot[0], check, XCB_ATOM_WINDOW, 1);
     return !onSelf.empty() && onSelf[0] == onRoot[0];
-#else
-    return true;
-#endif
 }
 
 std::optional<QMargins> FrameExtents(const QWidget* window)
 {
-#if SETTINGS_X11
     xcb_connection_t* c = Connection();
     if (!c || !window->windowHandle() || !window->internalWinId())
         return std::nullopt;
     return ReadExtents(c, xcb_window_t(window->internalWinId()));
-#else
-    Q_UNUSED(window);
-    return std::nullopt;
-#endif
 }
 
 std::optional<QMargins> RequestFrameExtents(QWidget* window)
 {
-#if SETTINGS_X11
     xcb_connection_t* c = Connection();
     if (!c)
         return std::nullopt;
     const xcb_window_t w = xcb_window_t(window->winId()); // the window's type and hints are set on it now
     if (auto known = ReadExtents(c, w))
         return known;
-    if (!ManagerRunning() || !Supported(c, "_NET_REQUEST_FRAME_EXTENTS"))
+    if (!ManagerRunning() || !X11::Supported(c, "_NET_REQUEST_FRAME_EXTENTS"))
         return std::nullopt;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = w;
-    event.type = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
+    X11::SendClientMessage(c, w, Atom(c, "_NET_REQUEST_FRAME_EXTENTS"), {});
     xcb_flush(c);
     // The managers answer within a few milliseconds; one that does not is
     // not waited for long.
@@ -156,15 +85,10 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return std::nullopt;
-#else
-    Q_UNUSED(window);
-    return std::nullopt;
-#endif
 }
 
 std::optional<QRect> ClientRect(const QWidget* window)
 {
-#if SETTINGS_X11
     xcb_connection_t* c = Connection();
     if (!c || !window->windowHandle() || !window->internalWinId())
         return std::nullopt;
@@ -177,34 +101,21 @@ std::optional<QRect> ClientRect(const QWidget* window)
     free(g);
     free(t);
     return rect;
-#else
-    Q_UNUSED(window);
-    return std::nullopt;
-#endif
 }
 
 void MoveResizeClient(QWidget* window, const QRect& client)
 {
-#if SETTINGS_X11
     xcb_connection_t* c = Connection();
     if (!c || !window->internalWinId())
         return;
     const xcb_window_t w = xcb_window_t(window->internalWinId());
-    if (Supported(c, "_NET_MOVERESIZE_WINDOW")) {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = w;
-        event.type = Atom(c, "_NET_MOVERESIZE_WINDOW");
+    if (X11::Supported(c, "_NET_MOVERESIZE_WINDOW")) {
         // Static gravity: the position is the client area's; x, y, width and
         // height given; from an application.
-        event.data.data32[0] = XCB_GRAVITY_STATIC | (0xF << 8) | (1 << 12);
-        event.data.data32[1] = std::uint32_t(client.x());
-        event.data.data32[2] = std::uint32_t(client.y());
-        event.data.data32[3] = std::uint32_t(client.width());
-        event.data.data32[4] = std::uint32_t(client.height());
-        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
+        X11::SendClientMessage(c, w, Atom(c, "_NET_MOVERESIZE_WINDOW"),
+                               {XCB_GRAVITY_STATIC | (0xF << 8) | (1 << 12), std::uint32_t(client.x()),
+                                std::uint32_t(client.y()), std::uint32_t(client.width()),
+                                std::uint32_t(client.height())});
     } else {
         const std::uint32_t values[] = {std::uint32_t(client.x()), std::uint32_t(client.y()),
                                         std::uint32_t(client.width()), std::uint32_t(client.height())};
@@ -214,13 +125,8 @@ void MoveResizeClient(QWidget* window, const QRect& client)
                              values);
     }
     xcb_flush(c);
-#else
-    Q_UNUSED(window);
-    Q_UNUSED(client);
-#endif
 }
 
-#if SETTINGS_X11
 namespace {
 // What the X server reports of our top-level windows: the frame the manager
 // tells of, and whether each is mapped.
@@ -238,7 +144,9 @@ public:
 
     // Whether a hidden window is still on its way off the screen: mapped, or
     // still held by the manager, which would not take it up again until it has
-    // let it go.
+    // let it go. icewm does so: a popup shown again the moment the X server had
+    // unmapped it, while icewm still held the window it was withdrawing, was
+    // never mapped again, icewm ignoring the request to map it.
     bool Leaving(xcb_window_t id) const { return mapped.value(id, false) || managed.value(id, false); }
 
     static WindowEventFilter* Get(xcb_connection_t* c)
@@ -282,6 +190,10 @@ public:
                 mapped.insert(id, true);
                 // Mapped by the manager after we hid it: taken off the screen
                 // again (menus and lists map themselves and are left alone).
+                // mutter and kwin do this to a popup hidden before they had
+                // framed it, often when the pointer crosses circles quickly:
+                // Qt then counts the window mapped while it is hidden, and
+                // warns when it is shown again.
                 if (!w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
                     Withdraw(id);
             }
@@ -346,6 +258,8 @@ public:
     // holds windows off the screen that are minimised or on another
     // workspace), the manager has dropped the request to map it (one still
     // letting go of the window when it came ignores it), and it is asked again.
+    // Seen under icewm and mutter: a popup whose map was dropped so stayed off
+    // the screen, while the program counted it shown.
     void CheckMappedLater(const QPointer<QWidget>& guard, xcb_window_t id, int attempt)
     {
         QTimer::singleShot(attempt == 1 ? 500 : 1000, guard, [this, guard, id, attempt] {
@@ -394,16 +308,10 @@ public:
     }
 
 private:
+    // ICCCM's request to minimise; flushed by the withdrawal that follows.
     static void AskIconic(xcb_connection_t* c, xcb_window_t id)
     {
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = id;
-        event.type = Atom(c, "WM_CHANGE_STATE");
-        event.data.data32[0] = 3; // IconicState
-        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
+        X11::SendClientMessage(c, id, Atom(c, "WM_CHANGE_STATE"), {3}); // IconicState
     }
 
     void WhenGone(QWidget* w, xcb_window_t id)
@@ -443,7 +351,8 @@ private:
         });
     }
 
-    // As Qt hides a window: unmapped, and the manager told it is withdrawn.
+    // As Qt hides a window: unmapped, and the manager told it is withdrawn
+    // (ICCCM: a synthetic unmap report sent to the root).
     static void Withdraw(xcb_window_t id)
     {
         xcb_connection_t* c = Connection();
@@ -454,27 +363,20 @@ private:
         event.response_type = XCB_UNMAP_NOTIFY;
         event.event = Root(c);
         event.window = id;
-        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
+        X11::SendToRoot(c, &event, sizeof event);
         xcb_flush(c);
     }
 };
 } // namespace
-#endif
 
 void OnFrameExtentsChanged(std::function<void(QWidget*)> handler)
 {
-#if SETTINGS_X11
     if (xcb_connection_t* c = Connection())
         WindowEventFilter::Get(c)->extentsChanged = std::move(handler);
-#else
-    Q_UNUSED(handler);
-#endif
 }
 
 bool MustWaitForUnmap(QWidget* window, std::function<void()> show)
 {
-#if SETTINGS_X11
     xcb_connection_t* c = Connection();
     if (!c || window->isVisible() || !window->internalWinId())
         return false;
@@ -489,40 +391,30 @@ bool MustWaitForUnmap(QWidget* window, std::function<void()> show)
         QTimer::singleShot(250, qApp, [filter, guard, id] { filter->RecheckWaiting(guard, id, 1); });
     }
     return true;
-#else
-    Q_UNUSED(window);
-    Q_UNUSED(show);
-    return false;
-#endif
 }
 
 void EnsureMapped(QWidget* window)
 {
-#if SETTINGS_X11
     xcb_connection_t* c = Connection();
     if (!c || !window->internalWinId() || !ManagerRunning())
         return;
     WindowEventFilter::Get(c)->CheckMappedLater(QPointer<QWidget>(window), xcb_window_t(window->internalWinId()), 1);
-#else
-    Q_UNUSED(window);
-#endif
 }
 
 void EnsureLetGo(QWidget* window)
 {
-#if SETTINGS_X11
     xcb_connection_t* c = Connection();
     if (!c || !window->internalWinId())
         return;
     WindowEventFilter::Get(c)->CheckLetGoLater(QPointer<QWidget>(window), xcb_window_t(window->internalWinId()), 1);
-#else
-    Q_UNUSED(window);
-#endif
 }
 
 void Unshade(QWidget* window)
 {
-#if SETTINGS_X11
+    // xfwm4 keeps the title bar of a window hidden while rolled up on the
+    // screen, holds on to the window and never shows it again; other managers
+    // let it go. So the program asks for it to be unrolled, and waits a
+    // moment for that, before it hides it.
     xcb_connection_t* c = Connection();
     if (!c || !window->internalWinId())
         return;
@@ -535,23 +427,12 @@ void Unshade(QWidget* window)
     };
     if (!isShaded())
         return;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = w;
-    event.type = state;
-    event.data.data32[0] = 0; // remove
-    event.data.data32[1] = shaded;
-    event.data.data32[3] = 1; // from an application
-    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&event));
+    // Remove the shaded state, from an application.
+    X11::SendClientMessage(c, w, state, {0, shaded, 0, 1});
     xcb_flush(c);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
     while (isShaded() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-#else
-    Q_UNUSED(window);
-#endif
 }
 
 void Restore(QWidget* window)
@@ -559,29 +440,19 @@ void Restore(QWidget* window)
     // Qt maps an iconic window again, which the managers take as "restore".
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
-#if SETTINGS_X11
     if (xcb_connection_t* c = Connection(); c && window->internalWinId()) {
         // And asks as a pager would, which every manager honours even where its
         // focus-stealing rules would turn down a plain request.
-        xcb_client_message_event_t event{};
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = xcb_window_t(window->internalWinId());
-        event.type = Atom(c, "_NET_ACTIVE_WINDOW");
-        event.data.data32[0] = 2; // source: pager
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
+        X11::SendClientMessage(c, xcb_window_t(window->internalWinId()), Atom(c, "_NET_ACTIVE_WINDOW"),
+                               {2 /* source: pager */, XCB_CURRENT_TIME});
         xcb_flush(c);
     }
-#endif
     window->raise();
     window->activateWindow();
 }
 
 std::vector<QWidget*> TopmostFirst(std::vector<QWidget*> windows)
 {
-#if SETTINGS_X11
     xcb_connection_t* c = Connection();
     if (!c)
         return windows;
@@ -592,7 +463,6 @@ std::vector<QWidget*> TopmostFirst(std::vector<QWidget*> windows)
         return it == stacking.end() ? -1 : int(it - stacking.begin());
     };
     std::stable_sort(windows.begin(), windows.end(), [&](const QWidget* a, const QWidget* b) { return rank(a) > rank(b); });
-#endif
     return windows;
 }
 

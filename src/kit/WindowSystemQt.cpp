@@ -1,0 +1,64 @@
+// The window system as Qt alone tells of it, for builds without X11 (a build
+// for Windows, say): no frame is known but the one Qt reports, Qt's own idea
+// of where a window is stands, there is no unmap to wait for and no window
+// manager to work around, and our windows keep the order they are given in.
+#include "WindowSystem.h"
+
+#include <QWidget>
+
+namespace WindowSystem {
+
+bool IsX11()
+{
+    return false;
+}
+
+bool ManagerRunning()
+{
+    return true;
+}
+
+std::optional<QMargins> FrameExtents(const QWidget*)
+{
+    return std::nullopt;
+}
+
+std::optional<QMargins> RequestFrameExtents(QWidget*)
+{
+    return std::nullopt;
+}
+
+std::optional<QRect> ClientRect(const QWidget*)
+{
+    return std::nullopt;
+}
+
+void MoveResizeClient(QWidget*, const QRect&) {}
+
+void OnFrameExtentsChanged(std::function<void(QWidget*)>) {}
+
+bool MustWaitForUnmap(QWidget*, std::function<void()>)
+{
+    return false;
+}
+
+void EnsureMapped(QWidget*) {}
+
+void EnsureLetGo(QWidget*) {}
+
+void Unshade(QWidget*) {}
+
+void Restore(QWidget* window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+std::vector<QWidget*> TopmostFirst(std::vector<QWidget*> windows)
+{
+    return windows;
+}
+
+} // namespace WindowSystem

@@ -1,0 +1,82 @@
+#include "X11Connection.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QHash>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace X11 {
+
+xcb_connection_t* Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t Root(xcb_connection_t* c)
+{
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    return xcb_setup_roots_iterator(setup).data->root;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    // Asked of the server once per name.
+    static QHash<QByteArray, xcb_atom_t> known;
+    if (const auto it = known.constFind(name); it != known.constEnd())
+        return *it;
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    if (atom != XCB_ATOM_NONE)
+        known.insert(name, atom);
+    return atom;
+}
+
+std::vector<std::uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
+                                     std::uint32_t max)
+{
+    std::vector<std::uint32_t> values;
+    xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, max), nullptr);
+    if (r && r->format == 32 && r->type == type) {
+        const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+        values.assign(data, data + xcb_get_property_value_length(r) / 4);
+    }
+    free(r);
+    return values;
+}
+
+bool Supported(xcb_connection_t* c, const char* name)
+{
+    const xcb_atom_t wanted = Atom(c, name);
+    const auto list = Cardinals(c, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    return wanted != XCB_ATOM_NONE && std::find(list.begin(), list.end(), wanted) != list.end();
+}
+
+void SendToRoot(xcb_connection_t* c, const void* event, std::size_t size)
+{
+    char padded[32] = {};
+    std::memcpy(padded, event, std::min(size, sizeof padded));
+    xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, padded);
+}
+
+void SendClientMessage(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type,
+                       const std::array<std::uint32_t, 5>& data)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::copy(data.begin(), data.end(), event.data.data32);
+    SendToRoot(c, &event, sizeof event);
+}
+
+} // namespace X11
