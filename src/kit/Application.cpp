@@ -57,6 +57,7 @@ void TApplication::MainFormPainted()
     if (FMainFormPainted)
         return;
     FMainFormPainted = true;
+    TForm::LearnFramesOfEveryKind();
     // Make sure the loop passes an idle moment after this paint even if no other
     // event arrives.
     QTimer::singleShot(0, &FHook, [] {});

@@ -16,7 +16,53 @@
 #include <QScreen>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QWindow>
+
+namespace {
+// The frames the window system has drawn, by kind of window, and the last of
+// any kind: until it has framed a window of its own, a window is taken to get
+// the frame its kind got before. A guess that places and sizes a window for a
+// moment at most; the real frame, once told, decides.
+struct TFramesSeen {
+    QHash<int, QMargins> byBorder;
+    std::optional<QMargins> any;
+    // Windows made only to learn the frame of a kind, by that kind.
+    QHash<QWidget*, int> probes;
+};
+
+TFramesSeen& FramesSeen()
+{
+    static TFramesSeen seen;
+    return seen;
+}
+
+Qt::WindowFlags FlagsOf(TFormBorderStyle border, TFormStyle style)
+{
+    Qt::WindowFlags flags = Qt::Window;
+    if (border == bsSizeToolWin) {
+        // A narrow caption with a close button alone: the managers read the
+        // tool type and the Motif hints (no minimise, no maximise) from these.
+        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    } else if (border == bsDialog) {
+        flags = Qt::Dialog;
+    }
+    if (style == fsStayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
+
+void FrameOfProbeTold(QWidget* probe)
+{
+    TFramesSeen& seen = FramesSeen();
+    if (auto frame = WindowSystem::FrameExtents(probe)) {
+        if (!seen.byBorder.contains(seen.probes.value(probe)))
+            seen.byBorder.insert(seen.probes.value(probe), *frame);
+        seen.probes.remove(probe);
+        probe->deleteLater();
+    }
+}
+} // namespace
 
 namespace {
 // Every form that exists, in the order made.
@@ -36,7 +82,9 @@ void WatchFrameExtents()
     watching = true;
     WindowSystem::OnFrameExtentsChanged([](QWidget* window) {
         if (auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(window)))
-            Guarded([form] { form->WindowGeometryChanged(); });
+            Guarded([form] { form->FrameExtentsChanged(); });
+        else if (FramesSeen().probes.contains(window))
+            FrameOfProbeTold(window);
     });
 }
 } // namespace
@@ -68,9 +116,50 @@ TForm::~TForm()
 
 QWidget* TForm::ClientWidget() const { return FClient; }
 
+
+void TForm::LearnFramesOfEveryKind()
+{
+    // Asked once the main window is on the screen, while the user looks at
+    // it: a popup's frame is then known before the first popup is built.
+    for (TFormBorderStyle border : {bsSizeToolWin, bsDialog}) {
+        if (FramesSeen().byBorder.contains(border))
+            continue;
+        auto* probe = new QWidget(nullptr, FlagsOf(border, fsNormal));
+        probe->setAttribute(Qt::WA_DontShowOnScreen, false);
+        FramesSeen().probes.insert(probe, border);
+        if (auto frame = WindowSystem::RequestFrameExtents(probe)) {
+            FramesSeen().byBorder.insert(border, *frame);
+            FramesSeen().probes.remove(probe);
+            delete probe;
+        } else if (!WindowSystem::IsX11() || !WindowSystem::ManagerRunning()) {
+            FramesSeen().probes.remove(probe);
+            delete probe;
+        }
+    }
+}
+
+QMargins TForm::FrameOrPresumed() const
+{
+    if (FFrameKnown)
+        return FFrame;
+    const TFramesSeen& seen = FramesSeen();
+    if (const auto it = seen.byBorder.constFind(FBorderStyle); it != seen.byBorder.constEnd())
+        return *it;
+    return seen.any.value_or(QMargins());
+}
+
+void TForm::FrameKnownNow()
+{
+    FFrameKnown = true;
+    if (FFrame.isNull() || ManagerSized())
+        return;
+    FramesSeen().byBorder.insert(FBorderStyle, FFrame);
+    FramesSeen().any = FFrame;
+}
+
 QSize TForm::FrameSize() const
 {
-    const QMargins f = Frame();
+    const QMargins f = FrameOrPresumed();
     return QSize(f.left() + f.right(), f.top() + f.bottom());
 }
 
@@ -219,8 +308,17 @@ bool TForm::RefreshFrame()
     if (!frame || (FFrameKnown && *frame == FFrame))
         return false;
     FFrame = *frame;
-    FFrameKnown = true;
+    FrameKnownNow();
     return true;
+}
+
+void TForm::FrameExtentsChanged()
+{
+    // Told for a hidden window too: the answer to asking before it is shown.
+    if (FWindow->isVisible())
+        WindowGeometryChanged();
+    else if (!FSyncing && RefreshFrame())
+        FrameLearnt();
 }
 
 void TForm::LearnFrame()
@@ -241,7 +339,7 @@ void TForm::LearnFrame()
     }
     if (frame) {
         FFrame = *frame;
-        FFrameKnown = true;
+        FrameKnownNow();
         FrameLearnt();
     }
 }
@@ -278,6 +376,7 @@ void TForm::WindowGeometryChanged()
     if (FSyncing || !FWindow->isVisible())
         return;
     NoteManagerSizing();
+    const TAskedBounds beforeReport = Asked();
     // A new frame places the window again only while its first placing is
     // pending or where its owner places it by its outer size (OnFramed), once
     // per change of the frame. Otherwise the client stays where the manager
@@ -299,8 +398,11 @@ void TForm::WindowGeometryChanged()
     // Qt's view, which follows the server's word in order; the server asked
     // now may be answering an older request.
     const QRect inner = FWindow->geometry();
-    const QMargins frame = Frame();
-    const QRect outer = inner.marginsAdded(frame);
+    const QRect outer = inner.marginsAdded(FrameOrPresumed());
+    if (outer.size() != QSize(Width(), Height()) && !ManagerSized()) {
+        FResized = TResize{beforeReport, {}};
+        FResized->clock.start();
+    }
     if (FClientWidthSet)
         FSetClientWidth = inner.width();
     if (FClientHeightSet)
@@ -317,7 +419,9 @@ void TForm::NoteManagerSizing()
     if (!ManagerSized())
         FBeforeManagerSized.reset();
     else if (!FBeforeManagerSized)
-        FBeforeManagerSized = Asked();
+        // Some managers (xfwm4) resize the window a moment before they say
+        // it is maximised: that resize was the manager's, not the user's.
+        FBeforeManagerSized = FResized && FResized->clock.elapsed() < 250 ? FResized->before : Asked();
 }
 
 void TForm::WindowStateChanged()
@@ -349,7 +453,7 @@ QRect TForm::ClientRect() const
 QRect TForm::OuterRect() const
 {
     if (FWindow->isVisible())
-        return ClientRect().marginsAdded(Frame());
+        return ClientRect().marginsAdded(FrameOrPresumed());
     return BoundsRect();
 }
 
@@ -382,18 +486,8 @@ void TForm::SetPosition(TPosition p)
 
 void TForm::ApplyWindowFlags()
 {
-    Qt::WindowFlags flags = Qt::Window;
-    if (FBorderStyle == bsSizeToolWin) {
-        // A narrow caption with a close button alone: the managers read the
-        // tool type and the Motif hints (no minimise, no maximise) from these.
-        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    } else if (FBorderStyle == bsDialog) {
-        flags = Qt::Dialog;
-    }
-    if (FFormStyle == fsStayOnTop)
-        flags |= Qt::WindowStaysOnTopHint;
     const bool shown = FWindow->isVisible();
-    FWindow->setWindowFlags(flags);
+    FWindow->setWindowFlags(FlagsOf(FBorderStyle, FFormStyle));
     // Another kind of window gets another frame.
     if (!shown)
         FFrameKnown = false;
@@ -444,6 +538,7 @@ bool TForm::Minimized() const { return FWindow->isVisible() && FWindow->isMinimi
 
 void TForm::Restore()
 {
+    WindowSystem::Unshade(FWindow);
     WindowSystem::Restore(FWindow);
     ScheduleFillWorkArea();
 }
@@ -502,7 +597,10 @@ void TForm::MapWindow()
         return;
     const bool first = !FShownOnce;
     FShownAgain = !first;
-    // Shown again where it was, not wherever the manager would put it now.
+    // Shown again where it was, not wherever the manager would put it now,
+    // and at its own size, not maximised or rolled up as it was last.
+    if (!first)
+        WindowSystem::ForgetManagerStates(FWindow);
     if (!first && FManagerPlaced)
         PushBoundsToWindow();
     if (first) {
@@ -525,6 +623,8 @@ void TForm::MapWindow()
     else
         FWindow->show();
     FShownOnce = true;
+    if (TForm* owner = OwnerForm())
+        WindowSystem::SetOwner(FWindow, owner->FWindow);
     WindowSystem::EnsureMapped(FWindow);
     // Not framed yet: placed again once it is.
     if (first && FWindowState != wsMaximized)
@@ -534,18 +634,25 @@ void TForm::MapWindow()
     TraceMark(QStringLiteral("shown:") + Caption());
 }
 
+TForm* TForm::OwnerForm() const
+{
+    // Every other window of the program belongs to the main window, while
+    // that is on the screen: the window system keeps it above the main window
+    // and lets a tiling manager float it, and on some systems it minimises
+    // and restores with it.
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    return main && main != this && main->FWindow->isVisible() ? main : nullptr;
+}
+
 void TForm::SetOwnerWindow()
 {
-    // Every other window of the program belongs to the main window: the
-    // window system keeps it above the main window and lets a tiling manager
-    // float it, and on some systems it minimises and restores with it.
-    TForm* main = Application ? Application->MainForm() : nullptr;
-    if (!main || main == this || !main->FWindow->isVisible())
+    TForm* owner = OwnerForm();
+    if (!owner)
         return;
     FWindow->winId();
-    QWindow* owner = main->FWindow->windowHandle();
-    if (QWindow* handle = FWindow->windowHandle(); handle && owner && handle->transientParent() != owner)
-        handle->setTransientParent(owner);
+    QWindow* ownerHandle = owner->FWindow->windowHandle();
+    if (QWindow* handle = FWindow->windowHandle(); handle && ownerHandle && handle->transientParent() != ownerHandle)
+        handle->setTransientParent(ownerHandle);
 }
 
 void TForm::FollowMainForm(bool minimised)
@@ -639,6 +746,8 @@ void TForm::BringToFront()
         Restore();
         return;
     }
+    // Rolled up by the user, a window brought to the front comes back whole.
+    WindowSystem::Unshade(FWindow);
     FWindow->raise();
     FWindow->activateWindow();
 }

@@ -79,9 +79,14 @@ public:
     QSize FrameSize() const;
     QMargins Frame() const { return FFrameKnown ? FFrame : QMargins(); }
     bool FrameKnown() const { return FFrameKnown; }
-    // Asks the window manager now which frame it will draw, where it can say
-    // so before the window is shown.
+    // Asks the window manager which frame it will draw, where it can say so
+    // before the window is shown. Does not wait: until the answer comes the
+    // window is taken to get the frame its kind got before.
     void LearnFrame();
+    // Asks, once, which frames the window system draws around the kinds of
+    // window not yet shown, so that the first of each is sized and placed by
+    // its real frame. Answers come later, as events.
+    static void LearnFramesOfEveryKind();
     // The rectangle the window covers on screen, frame included: where the
     // pointer is over this window.
     QRect OuterRect() const;
@@ -93,6 +98,7 @@ public:
     void WindowCloseRequested();
     void WindowGeometryChanged();
     void WindowStateChanged();
+    void FrameExtentsChanged();
     bool HandleDialogKey(int key);
 
     // Whether the window is off the screen only because the main window is
@@ -121,6 +127,7 @@ private:
     void MapWindow();
     void UnmapWindow();
     void FollowMainForm(bool minimised);
+    TForm* OwnerForm() const;
     void SetOwnerWindow();
     void NoteManagerSizing();
     void EndManagerSizing();
@@ -134,6 +141,8 @@ private:
     bool ManagerSized() const;
     int MenuHeight() const;
     bool RefreshFrame();
+    QMargins FrameOrPresumed() const;
+    void FrameKnownNow();
     void FrameLearnt();
     QSize OuterFromClient() const;
     void ApplyClientSize();
@@ -152,6 +161,12 @@ private:
     bool FShownOnce = false;
     TPresence FPresence = TPresence::Hidden;
     std::optional<TAskedBounds> FBeforeManagerSized;
+    // The last resize from outside: what was asked before it, and when.
+    struct TResize {
+        TAskedBounds before;
+        QElapsedTimer clock;
+    };
+    std::optional<TResize> FResized;
     // Whether this is the main form and it was minimised when last heard of.
     bool FMainMinimised = false;
     // Whether the page was last told the window is active (WM_ACTIVATE).

@@ -65,11 +65,22 @@ void EnsureMapped(QWidget* window);
 // shown again meanwhile; always nothing off X11.
 void EnsureLetGo(QWidget* window);
 
-// Unrolls a window the manager has rolled up (shaded), before the program
-// hides it, and waits a moment for that: xfwm4 keeps the title bar of a window
-// hidden while rolled up on the screen, holds on to it, and does not show it
-// again. Nothing for a window that is not rolled up (always so off X11).
+// Asks the manager to unroll a window it has rolled up (shaded): before the
+// program hides it (xfwm4 keeps the title bar of a window hidden while rolled
+// up on the screen, holds on to it, and does not show it again), and when
+// the program shows it. Does not wait; nothing for a window that is not
+// rolled up (always so off X11).
 void Unshade(QWidget* window);
+
+// Names the window's owner for the window system (on X11 WM_TRANSIENT_FOR),
+// right after the window was shown. Qt names the owner of some kinds of
+// window from QWindow::transientParent and not of others.
+void SetOwner(QWidget* window, QWidget* owner);
+
+// Before a hidden window is shown again: the states the manager had given it
+// when it was last on the screen (maximised, full screen, rolled up,
+// minimised) are forgotten, so that it comes back at its own size.
+void ForgetManagerStates(QWidget* window);
 
 // Brings a minimised window back and gives it the keyboard.
 void Restore(QWidget* window);

@@ -48,6 +48,10 @@ void EnsureLetGo(QWidget*) {}
 
 void Unshade(QWidget*) {}
 
+void SetOwner(QWidget*, QWidget*) {}
+
+void ForgetManagerStates(QWidget*) {}
+
 void Restore(QWidget* window)
 {
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);

@@ -17,8 +17,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 using X11::Atom;
 using X11::Cardinals;
@@ -37,96 +35,6 @@ std::optional<QMargins> ReadExtents(xcb_connection_t* c, xcb_window_t w)
 }
 } // namespace
 
-bool IsX11()
-{
-    return Connection() != nullptr;
-}
-
-bool ManagerRunning()
-{
-    xcb_connection_t* c = Connection();
-    if (!c)
-        return true;
-    // A compliant manager names its check window on the root and on itself.
-    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
-    const auto onRoot = Cardinals(c, Root(c), check, XCB_ATOM_WINDOW, 1);
-    if (onRoot.empty())
-        return false;
-    const auto onSelf = Cardinals(c, onRoot[0], check, XCB_ATOM_WINDOW, 1);
-    return !onSelf.empty() && onSelf[0] == onRoot[0];
-}
-
-std::optional<QMargins> FrameExtents(const QWidget* window)
-{
-    xcb_connection_t* c = Connection();
-    if (!c || !window->windowHandle() || !window->internalWinId())
-        return std::nullopt;
-    return ReadExtents(c, xcb_window_t(window->internalWinId()));
-}
-
-std::optional<QMargins> RequestFrameExtents(QWidget* window)
-{
-    xcb_connection_t* c = Connection();
-    if (!c)
-        return std::nullopt;
-    const xcb_window_t w = xcb_window_t(window->winId()); // the window's type and hints are set on it now
-    if (auto known = ReadExtents(c, w))
-        return known;
-    if (!ManagerRunning() || !X11::Supported(c, "_NET_REQUEST_FRAME_EXTENTS"))
-        return std::nullopt;
-    X11::SendClientMessage(c, w, Atom(c, "_NET_REQUEST_FRAME_EXTENTS"), {});
-    xcb_flush(c);
-    // The managers answer within a few milliseconds; one that does not is
-    // not waited for long.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-    while (std::chrono::steady_clock::now() < until) {
-        if (auto extents = ReadExtents(c, w))
-            return extents;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return std::nullopt;
-}
-
-std::optional<QRect> ClientRect(const QWidget* window)
-{
-    xcb_connection_t* c = Connection();
-    if (!c || !window->windowHandle() || !window->internalWinId())
-        return std::nullopt;
-    const xcb_window_t w = xcb_window_t(window->internalWinId());
-    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-    auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, Root(c), 0, 0), nullptr);
-    std::optional<QRect> rect;
-    if (g && t)
-        rect = QRect(t->dst_x, t->dst_y, g->width, g->height);
-    free(g);
-    free(t);
-    return rect;
-}
-
-void MoveResizeClient(QWidget* window, const QRect& client)
-{
-    xcb_connection_t* c = Connection();
-    if (!c || !window->internalWinId())
-        return;
-    const xcb_window_t w = xcb_window_t(window->internalWinId());
-    if (X11::Supported(c, "_NET_MOVERESIZE_WINDOW")) {
-        // Static gravity: the position is the client area's; x, y, width and
-        // height given; from an application.
-        X11::SendClientMessage(c, w, Atom(c, "_NET_MOVERESIZE_WINDOW"),
-                               {XCB_GRAVITY_STATIC | (0xF << 8) | (1 << 12), std::uint32_t(client.x()),
-                                std::uint32_t(client.y()), std::uint32_t(client.width()),
-                                std::uint32_t(client.height())});
-    } else {
-        const std::uint32_t values[] = {std::uint32_t(client.x()), std::uint32_t(client.y()),
-                                        std::uint32_t(client.width()), std::uint32_t(client.height())};
-        xcb_configure_window(c, w,
-                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                                 XCB_CONFIG_WINDOW_HEIGHT,
-                             values);
-    }
-    xcb_flush(c);
-}
-
 namespace {
 // What the X server reports of our top-level windows: the frame the manager
 // tells of, and whether each is mapped.
@@ -141,6 +49,43 @@ public:
     QHash<xcb_window_t, bool> managed;
     // Shows waiting for a hidden window to be unmapped and let go by the manager.
     QHash<xcb_window_t, std::vector<std::function<void()>>> waiting;
+    // The manager's states of each window (_NET_WM_STATE), as it last said.
+    QHash<xcb_window_t, std::vector<xcb_atom_t>> netStates;
+
+    // Whether a manager runs, and what it supports, asked of the server once
+    // and asked again only when the root says either changed (or the
+    // manager's check window goes): the answers are wanted on every show.
+    bool ManagerRunning(xcb_connection_t* c)
+    {
+        if (!managerRunning) {
+            // A compliant manager names its check window on the root and on itself.
+            const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+            const auto onRoot = Cardinals(c, Root(c), check, XCB_ATOM_WINDOW, 1);
+            const auto onSelf = onRoot.empty() ? onRoot : Cardinals(c, onRoot[0], check, XCB_ATOM_WINDOW, 1);
+            managerRunning = !onSelf.empty() && onSelf[0] == onRoot[0];
+            checkWindow = *managerRunning ? onRoot[0] : XCB_WINDOW_NONE;
+            if (checkWindow != XCB_WINDOW_NONE) {
+                // Told when it goes: the manager has ended.
+                const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                xcb_change_window_attributes(c, checkWindow, XCB_CW_EVENT_MASK, &mask);
+            }
+        }
+        return *managerRunning;
+    }
+
+    bool Supports(xcb_connection_t* c, const char* name)
+    {
+        if (!supported)
+            supported = Cardinals(c, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+        const xcb_atom_t wanted = Atom(c, name);
+        return wanted != XCB_ATOM_NONE && std::find(supported->begin(), supported->end(), wanted) != supported->end();
+    }
+
+    bool HasNetState(xcb_window_t id, xcb_atom_t state) const
+    {
+        const auto it = netStates.constFind(id);
+        return it != netStates.constEnd() && std::find(it->begin(), it->end(), state) != it->end();
+    }
 
     // Whether a hidden window is still on its way off the screen: mapped, or
     // still held by the manager, which would not take it up again until it has
@@ -156,6 +101,9 @@ public:
             filter = new WindowEventFilter;
             filter->extents = Atom(c, "_NET_FRAME_EXTENTS");
             filter->wmState = Atom(c, "WM_STATE");
+            filter->netWmState = Atom(c, "_NET_WM_STATE");
+            filter->supportingCheck = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+            filter->supportedList = Atom(c, "_NET_SUPPORTED");
             qApp->installNativeEventFilter(filter);
         }
         return filter;
@@ -175,6 +123,20 @@ public:
                         if (extentsChanged)
                             extentsChanged(w);
                     });
+            if (notify->window == Root(Connection())) {
+                if (notify->atom == supportingCheck)
+                    managerRunning.reset();
+                if (notify->atom == supportedList || notify->atom == supportingCheck)
+                    supported.reset();
+            }
+            if (notify->atom == netWmState)
+                if (TopLevel(notify->window)) {
+                    xcb_connection_t* c = Connection();
+                    const auto v = c && notify->state == XCB_PROPERTY_NEW_VALUE
+                                       ? Cardinals(c, notify->window, netWmState, XCB_ATOM_ATOM)
+                                       : std::vector<std::uint32_t>();
+                    netStates.insert(notify->window, std::vector<xcb_atom_t>(v.begin(), v.end()));
+                }
             if (notify->atom == wmState)
                 if (QWidget* w = TopLevel(notify->window)) {
                     const xcb_window_t id = notify->window;
@@ -209,6 +171,12 @@ public:
         }
         case XCB_DESTROY_NOTIFY: {
             const xcb_window_t id = reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window;
+            if (id == checkWindow) {
+                managerRunning.reset();
+                supported.reset();
+                checkWindow = XCB_WINDOW_NONE;
+            }
+            netStates.remove(id);
             mapped.remove(id);
             managed.remove(id);
             waiting.remove(id);
@@ -308,6 +276,13 @@ public:
     }
 
 private:
+    xcb_atom_t netWmState = XCB_ATOM_NONE;
+    xcb_atom_t supportingCheck = XCB_ATOM_NONE;
+    xcb_atom_t supportedList = XCB_ATOM_NONE;
+    std::optional<bool> managerRunning;
+    xcb_window_t checkWindow = XCB_WINDOW_NONE;
+    std::optional<std::vector<std::uint32_t>> supported;
+
     // ICCCM's request to minimise; flushed by the withdrawal that follows.
     static void AskIconic(xcb_connection_t* c, xcb_window_t id)
     {
@@ -369,6 +344,86 @@ private:
 };
 } // namespace
 
+bool IsX11()
+{
+    return Connection() != nullptr;
+}
+
+bool ManagerRunning()
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return true;
+    return WindowEventFilter::Get(c)->ManagerRunning(c);
+}
+
+std::optional<QMargins> FrameExtents(const QWidget* window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window->windowHandle() || !window->internalWinId())
+        return std::nullopt;
+    return ReadExtents(c, xcb_window_t(window->internalWinId()));
+}
+
+std::optional<QMargins> RequestFrameExtents(QWidget* window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return std::nullopt;
+    const xcb_window_t w = xcb_window_t(window->winId()); // the window's type and hints are set on it now
+    if (auto known = ReadExtents(c, w))
+        return known;
+    WindowEventFilter* filter = WindowEventFilter::Get(c);
+    if (!filter->ManagerRunning(c) || !filter->Supports(c, "_NET_REQUEST_FRAME_EXTENTS"))
+        return std::nullopt;
+    // The answer comes as a change of the window's _NET_FRAME_EXTENTS, told
+    // through OnFrameExtentsChanged; nothing waits for it here.
+    X11::SendClientMessage(c, w, Atom(c, "_NET_REQUEST_FRAME_EXTENTS"), {});
+    xcb_flush(c);
+    return std::nullopt;
+}
+
+std::optional<QRect> ClientRect(const QWidget* window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window->windowHandle() || !window->internalWinId())
+        return std::nullopt;
+    const xcb_window_t w = xcb_window_t(window->internalWinId());
+    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, Root(c), 0, 0), nullptr);
+    std::optional<QRect> rect;
+    if (g && t)
+        rect = QRect(t->dst_x, t->dst_y, g->width, g->height);
+    free(g);
+    free(t);
+    return rect;
+}
+
+void MoveResizeClient(QWidget* window, const QRect& client)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window->internalWinId())
+        return;
+    const xcb_window_t w = xcb_window_t(window->internalWinId());
+    if (WindowEventFilter::Get(c)->Supports(c, "_NET_MOVERESIZE_WINDOW")) {
+        // Static gravity: the position is the client area's; x, y, width and
+        // height given; from an application.
+        X11::SendClientMessage(c, w, Atom(c, "_NET_MOVERESIZE_WINDOW"),
+                               {XCB_GRAVITY_STATIC | (0xF << 8) | (1 << 12), std::uint32_t(client.x()),
+                                std::uint32_t(client.y()), std::uint32_t(client.width()),
+                                std::uint32_t(client.height())});
+    } else {
+        const std::uint32_t values[] = {std::uint32_t(client.x()), std::uint32_t(client.y()),
+                                        std::uint32_t(client.width()), std::uint32_t(client.height())};
+        xcb_configure_window(c, w,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+    }
+    xcb_flush(c);
+}
+
+
 void OnFrameExtentsChanged(std::function<void(QWidget*)> handler)
 {
     if (xcb_connection_t* c = Connection())
@@ -413,26 +468,66 @@ void Unshade(QWidget* window)
 {
     // xfwm4 keeps the title bar of a window hidden while rolled up on the
     // screen, holds on to the window and never shows it again; other managers
-    // let it go. So the program asks for it to be unrolled, and waits a
-    // moment for that, before it hides it.
+    // let it go. So the program asks for it to be unrolled before it hides
+    // it: the manager takes the request before the unmap that follows. And a
+    // window the program shows is shown whole, as showing a minimised one
+    // restores it. What the manager said of the window last is known from
+    // its reports: nothing is asked of the server here.
     xcb_connection_t* c = Connection();
     if (!c || !window->internalWinId())
         return;
     const auto w = xcb_window_t(window->internalWinId());
-    const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
     const xcb_atom_t shaded = Atom(c, "_NET_WM_STATE_SHADED");
-    const auto isShaded = [&] {
-        const auto v = Cardinals(c, w, state, XCB_ATOM_ATOM);
-        return std::find(v.begin(), v.end(), shaded) != v.end();
-    };
-    if (!isShaded())
+    if (!WindowEventFilter::Get(c)->HasNetState(w, shaded))
         return;
     // Remove the shaded state, from an application.
-    X11::SendClientMessage(c, w, state, {0, shaded, 0, 1});
+    X11::SendClientMessage(c, w, Atom(c, "_NET_WM_STATE"), {0, shaded, 0, 1});
     xcb_flush(c);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-    while (isShaded() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+void SetOwner(QWidget* window, QWidget* owner)
+{
+    // Qt names the owner (WM_TRANSIENT_FOR) of a tool window itself, but of a
+    // main-style window never, and takes the name away when it shows one. So
+    // it is named again here, right after the window was shown: the manager,
+    // taking the request to map it up, reads it in the same moment. Without
+    // an owner mutter warns of the hidden window Qt names instead ("Invalid
+    // WM_TRANSIENT_FOR"), and a tiling manager such as i3 tiles the window
+    // instead of floating it at its size.
+    xcb_connection_t* c = Connection();
+    if (!c || !window->internalWinId() || !owner || !owner->internalWinId())
+        return;
+    const auto id = xcb_window_t(owner->internalWinId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->internalWinId()), XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &id);
+    xcb_flush(c);
+}
+
+void ForgetManagerStates(QWidget* window)
+{
+    // A manager that does not clear _NET_WM_STATE when a window is withdrawn
+    // (xfwm4) reads it again when the window is mapped, and Qt, before it maps
+    // a window, adds to what is there and takes nothing away: a popup hidden
+    // while maximised would come back maximised. The window is not mapped, so
+    // the program itself may rewrite the property.
+    xcb_connection_t* c = Connection();
+    if (!c || !window->internalWinId() || window->isVisible())
+        return;
+    const auto w = xcb_window_t(window->internalWinId());
+    const xcb_atom_t property = Atom(c, "_NET_WM_STATE");
+    const std::vector<xcb_atom_t> ended = {Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                                           Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+                                           Atom(c, "_NET_WM_STATE_FULLSCREEN"), Atom(c, "_NET_WM_STATE_SHADED"),
+                                           Atom(c, "_NET_WM_STATE_HIDDEN")};
+    WindowEventFilter* filter = WindowEventFilter::Get(c);
+    if (std::none_of(ended.begin(), ended.end(), [&](xcb_atom_t a) { return filter->HasNetState(w, a); }))
+        return;
+    std::vector<xcb_atom_t> kept = filter->netStates.value(w);
+    std::erase_if(kept, [&](xcb_atom_t a) { return std::find(ended.begin(), ended.end(), a) != ended.end(); });
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, XCB_ATOM_ATOM, 32, std::uint32_t(kept.size()),
+                        kept.data());
+    filter->netStates.insert(w, kept);
+    xcb_flush(c);
 }
 
 void Restore(QWidget* window)

@@ -587,6 +587,8 @@ TEST_F(DesktopForms, RolledUpWindowShownIsUnrolled)
     TForm* f = ShowRolledUp(QStringLiteral("Rolled up"));
     if (!f)
         GTEST_SKIP() << ManagerName().toStdString() << " does not roll windows up";
+    // The user moves on to the circle meanwhile: the program has heard of it.
+    QTest::qWait(200);
     f->Show();
     const bool whole = WaitUntil([&] { return !HasNetState(f->Handle(), "_NET_WM_STATE_SHADED") && Viewable(f->Handle()); }, 3000);
     Measured(QStringLiteral("rolled-up window shown: %1").arg(whole ? "unrolled" : "still rolled up"));
