@@ -150,9 +150,13 @@ QMargins TForm::FrameOrPresumed() const
 
 void TForm::FrameKnownNow()
 {
+    // The first frame of a window is that of its kind; later ones may be of
+    // a maximised window.
+    const bool first = !FFrameKnown;
     FFrameKnown = true;
-    if (FFrame.isNull() || ManagerSized())
+    if (!first || FFrame.isNull() || ManagerSized())
         return;
+    FNormalFrame = FFrame;
     FramesSeen().byBorder.insert(FBorderStyle, FFrame);
     FramesSeen().any = FFrame;
 }
@@ -315,9 +319,12 @@ bool TForm::RefreshFrame()
 void TForm::FrameExtentsChanged()
 {
     // Told for a hidden window too: the answer to asking before it is shown.
+    // A manager letting go of a hidden window may take its frame away
+    // (openbox): that is no frame of the window's.
     if (FWindow->isVisible())
         WindowGeometryChanged();
-    else if (!FSyncing && RefreshFrame())
+    else if (!FSyncing && !(FFrameKnown && WindowSystem::FrameExtents(FWindow).value_or(QMargins()).isNull()) &&
+             RefreshFrame())
         FrameLearnt();
 }
 
@@ -400,8 +407,8 @@ void TForm::WindowGeometryChanged()
     const QRect inner = FWindow->geometry();
     const QRect outer = inner.marginsAdded(FrameOrPresumed());
     if (outer.size() != QSize(Width(), Height()) && !ManagerSized()) {
-        FResized = TResize{beforeReport, {}};
-        FResized->clock.start();
+        FBeforeLastReport = TReport{beforeReport, {}};
+        FBeforeLastReport->clock.start();
     }
     if (FClientWidthSet)
         FSetClientWidth = inner.width();
@@ -421,7 +428,9 @@ void TForm::NoteManagerSizing()
     else if (!FBeforeManagerSized)
         // Some managers (xfwm4) resize the window a moment before they say
         // it is maximised: that resize was the manager's, not the user's.
-        FBeforeManagerSized = FResized && FResized->clock.elapsed() < 250 ? FResized->before : Asked();
+        FBeforeManagerSized = FBeforeLastReport && FBeforeLastReport->clock.elapsed() < 250
+                                  ? FBeforeLastReport->before
+                                  : Asked();
 }
 
 void TForm::WindowStateChanged()
@@ -668,7 +677,7 @@ void TForm::FollowMainForm(bool minimised)
 
 TForm::TAskedBounds TForm::Asked() const
 {
-    TAskedBounds asked{BoundsRect(), std::nullopt, std::nullopt, FFrame};
+    TAskedBounds asked{BoundsRect().marginsRemoved(FrameOrPresumed()), std::nullopt, std::nullopt};
     if (FClientWidthSet)
         asked.clientWidth = FSetClientWidth;
     if (FClientHeightSet)
@@ -692,10 +701,13 @@ void TForm::EndManagerSizing()
     FClientHeightSet = asked->clientHeight.has_value();
     FSetClientWidth = asked->clientWidth.value_or(0);
     FSetClientHeight = asked->clientHeight.value_or(0);
-    if (FFrameKnown)
-        FFrame = asked->frame;
+    // Framed as it was before the manager sized it: a maximised window's
+    // frame is often another (no borders).
+    if (FNormalFrame)
+        FFrame = *FNormalFrame;
+    const QRect outer = asked->inside.marginsAdded(FrameOrPresumed());
     FSyncing = true;
-    TWinControl::SetBounds(asked->bounds.left(), asked->bounds.top(), asked->bounds.width(), asked->bounds.height());
+    TWinControl::SetBounds(outer.left(), outer.top(), outer.width(), outer.height());
     FSyncing = false;
     PushBoundsToWindow();
     ClientResized(ClientWidth(), ClientHeight());

@@ -116,11 +116,8 @@ private:
     // What the program asked for before the manager maximised the window (or
     // made it full screen): the window comes back to it once hidden.
     struct TAskedBounds {
-        QRect bounds;
+        QRect inside; // the outer rectangle less the frame
         std::optional<int> clientWidth, clientHeight;
-        // The frame around the window as it was then: a maximised window's
-        // frame is another (no borders, often).
-        QMargins frame;
     };
 
     void ApplyWindowFlags();
@@ -161,12 +158,16 @@ private:
     bool FShownOnce = false;
     TPresence FPresence = TPresence::Hidden;
     std::optional<TAskedBounds> FBeforeManagerSized;
-    // The last resize from outside: what was asked before it, and when.
-    struct TResize {
+    // The frame the window was first given: that of a window neither
+    // maximised nor full screen.
+    std::optional<QMargins> FNormalFrame;
+    // The last report from the window system that resized or framed the
+    // window anew: what was asked before it, and when it came.
+    struct TReport {
         TAskedBounds before;
         QElapsedTimer clock;
     };
-    std::optional<TResize> FResized;
+    std::optional<TReport> FBeforeLastReport;
     // Whether this is the main form and it was minimised when last heard of.
     bool FMainMinimised = false;
     // Whether the page was last told the window is active (WM_ACTIVATE).

@@ -169,13 +169,23 @@ sleep 0.5
 popup=$(visible_window "External Power")
 if check "a click pins it: still open after the pointer left" [ -n "$popup" ]; then
   wait_for 5 framed "$popup"
+  allowed=$(allowed_actions "$popup")
   xdotool windowminimize "$popup"
   # A popup asks for a close button only; most managers then offer no minimise
   # (allowed actions), yet some still minimise it when asked as a taskbar asks.
-  if wait_for 3 iconic "$popup"; then
-    pass "the manager minimises the pinned popup (allowed: $(allowed_actions "$popup"))"
+  # openbox minimises the window that owns it too, the main window, which
+  # takes the program's other windows away with it.
+  either_iconic() { iconic "$popup" || iconic "$main"; }
+  if wait_for 3 either_iconic && iconic "$main"; then
+    pass "the manager minimises the pinned popup with the main window that owns it (allowed: $allowed)"
+    check "the main window minimised takes the popup along" wait_for 5 is_hidden "External Power"
+    xdotool windowactivate "$main" 2>/dev/null
+    check "the main window restored as a taskbar does brings the popup back" wait_for 5 is_visible "External Power"
+    check "the main window is back, not minimised" sh -c "! xprop -id $main WM_STATE | grep -q Iconic"
+  elif iconic "$popup"; then
+    pass "the manager minimises the pinned popup (allowed: $allowed)"
   else
-    check "the manager keeps the popup from being minimised and shown (allowed: $(allowed_actions "$popup"))" \
+    check "the manager keeps the popup from being minimised and shown (allowed: $allowed)" \
       sh -c "xwininfo -id $popup | grep -q IsViewable"
   fi
   xdotool mousemove "$power_x" "$power_y"
@@ -199,8 +209,17 @@ xdotool key o
 if check "Help > How to use this program shows the help window" wait_for 5 is_visible "$help_title"; then
   help=$(visible_window "$help_title")
   wait_for 5 framed "$help"
+  allowed=$(allowed_actions "$help")
   xdotool windowminimize "$help"
-  check "the manager minimises the help window (allowed: $(allowed_actions "$help"))" wait_for 5 iconic "$help"
+  help_or_main_iconic() { iconic "$help" || iconic "$main"; }
+  check "the manager minimises the help window (allowed: $allowed)" wait_for 5 help_or_main_iconic
+  if iconic "$main"; then
+    # With the main window that owns it (openbox): brought back as a taskbar does.
+    check "the help window goes with the minimised main window" wait_for 5 is_hidden "$help_title"
+    xdotool windowactivate "$main" 2>/dev/null
+    check "the main window restored brings the help window back" wait_for 5 is_visible "$help_title"
+    check "the main window is back, not minimised" wait_for 5 sh -c "! xprop -id $main WM_STATE | grep -q Iconic"
+  fi
   xdotool mousemove "$away_x" "$away_y" click 1
   sleep 0.3
   xdotool key alt+h
