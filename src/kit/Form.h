@@ -22,6 +22,7 @@ enum TPosition { poDesigned, poDefault, poMainFormCenter };
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
 class TFormWindow;
+class QTimer;
 
 class TForm : public TWinControl {
 public:
@@ -145,7 +146,7 @@ private:
     void ApplyClientSize();
     void Restore();
     void WatchScreen();
-    void ScheduleFillWorkArea();
+    void ScheduleFillWorkArea(int delayMs = 0);
     void FillWorkArea();
 
     TFormWindow* FWindow = nullptr;
@@ -190,9 +191,11 @@ private:
     // A window placed by the manager (poDefault) has been mapped there.
     bool FManagerPlaced = false;
     // Filling the work area (alClient): requests in a row, and when the last went.
-    bool FFillPending = false;
-    int FFillTries = 0;
-    QElapsedTimer FFillClock;
+    // Filling the work area: the step to come (right after the events at
+    // hand, or later while the user drags the window or the manager has not
+    // answered), and the requests the manager did not answer in a row.
+    QTimer* FFillStep = nullptr;
+    int FFillsUnanswered = 0;
     QObject* FScreenWatch = nullptr;
 };
 

@@ -29,17 +29,21 @@ void TForm::WatchScreen()
     follow(FWindow->windowHandle()->screen());
 }
 
-void TForm::ScheduleFillWorkArea()
+void TForm::ScheduleFillWorkArea(int delayMs)
 {
-    if (Align() != alClient || Parent() || FFillPending)
+    if (Align() != alClient || Parent())
         return;
+    if (!FFillStep) {
+        FFillStep = new QTimer(FClient);
+        FFillStep->setSingleShot(true);
+        QObject::connect(FFillStep, &QTimer::timeout, FClient, [this] { Guarded([this] { FillWorkArea(); }); });
+    }
     // After the events at hand: a restore comes as a state change and then a
-    // new geometry, and only the last word counts.
-    FFillPending = true;
-    QTimer::singleShot(0, FClient, [this] {
-        FFillPending = false;
-        Guarded([this] { FillWorkArea(); });
-    });
+    // new geometry, and only the last word counts. A step already due sooner
+    // stays.
+    if (FFillStep->isActive() && FFillStep->remainingTime() <= delayMs)
+        return;
+    FFillStep->start(delayMs);
 }
 
 void TForm::FillWorkArea()
@@ -54,22 +58,26 @@ void TForm::FillWorkArea()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QRect outer = OuterRect();
-    if (outer == area) {
-        FFillTries = 0;
+    if (OuterRect() == area) {
+        FFillsUnanswered = 0;
         return;
     }
-    // A manager that will not give the whole work area is asked a few times
-    // in a row, not for ever; a later change is asked about again.
-    if (FFillClock.isValid() && FFillClock.elapsed() > 1000)
-        FFillTries = 0;
-    if (FFillTries >= 3)
+    // The user drags the window by its frame: the manager moves and sizes it
+    // until the button is let go, and the work area is asked for again then.
+    if (WindowSystem::PointerButtonDown()) {
+        ScheduleFillWorkArea(100);
         return;
-    ++FFillTries;
-    FFillClock.start();
+    }
+    // A manager that will not give the whole work area is asked a few times,
+    // not for ever; a later change of the window is asked about again.
+    if (FFillsUnanswered >= 3)
+        return;
+    ++FFillsUnanswered;
     if (FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         FWindow->setWindowState(FWindow->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     SetBounds(area.left(), area.top(), area.width(), area.height());
     PushBoundsToWindow();
+    // Looked at again in a moment: a manager still busy with the user's drag
+    // as the button was let go may not have taken the request.
+    ScheduleFillWorkArea(250);
 }
-

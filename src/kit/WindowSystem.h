@@ -82,6 +82,10 @@ void SetOwner(QWidget* window, QWidget* owner);
 // minimised) are forgotten, so that it comes back at its own size.
 void ForgetManagerStates(QWidget* window);
 
+// Whether a mouse button is held down anywhere on the screen: while it is,
+// the user may be dragging one of our windows by the frame the manager draws.
+bool PointerButtonDown();
+
 // Brings a minimised window back and gives it the keyboard.
 void Restore(QWidget* window);
 

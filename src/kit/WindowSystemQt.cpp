@@ -4,6 +4,7 @@
 // manager to work around, and our windows keep the order they are given in.
 #include "WindowSystem.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace WindowSystem {
@@ -49,6 +50,11 @@ void EnsureLetGo(QWidget*) {}
 void Unshade(QWidget*) {}
 
 void SetOwner(QWidget*, QWidget*) {}
+
+bool PointerButtonDown()
+{
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
+}
 
 void ForgetManagerStates(QWidget*) {}
 

@@ -11,6 +11,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
@@ -483,6 +484,21 @@ void Unshade(QWidget* window)
     // Remove the shaded state, from an application.
     X11::SendClientMessage(c, w, Atom(c, "_NET_WM_STATE"), {0, shaded, 0, 1});
     xcb_flush(c);
+}
+
+bool PointerButtonDown()
+{
+    // Asked of the server: the manager holds the pointer while it moves or
+    // sizes a window, and Qt hears of no button then. Asked only while the
+    // main window does not fill its work area.
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return QGuiApplication::mouseButtons() != Qt::NoButton;
+    auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, Root(c)), nullptr);
+    const std::uint16_t buttons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3;
+    const bool down = reply && (reply->mask & buttons);
+    free(reply);
+    return down;
 }
 
 void SetOwner(QWidget* window, QWidget* owner)

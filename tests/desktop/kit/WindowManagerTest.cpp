@@ -14,6 +14,8 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QWindow>
 #include <QScreen>
 #include <QWidget>
 
@@ -655,6 +657,95 @@ TEST_F(DesktopForms, SmallPopupKeepsItsClientHeight)
     Measured(QStringLiteral("small popup client %1 outer %2").arg(Str(client.size()), Str(OuterGeometry(f->Handle()))));
     EXPECT_EQ(client.height(), 118);
     EXPECT_EQ(client.width(), std::max(145, 194 - frame.left() - frame.right()));
+}
+
+// A user drags the main window's corner, or moves it by its title bar: the
+// window fills the work area again as soon as the user lets go, without any
+// other event, and its page is laid out for the size it has at every moment.
+TEST_F(DesktopForms, AlignClientAnswersAUsersResizeAndMoveAtOnce)
+{
+    if (!ManagerRunning())
+        GTEST_SKIP() << "without a window manager nobody drags a window";
+    const QRect area = WorkArea();
+    TForm* main = Make(QStringLiteral("Main"));
+    main->SetFormStyle(fsNormal);
+    main->SetBounds(265, 126, 853, 698);
+    main->SetAlign(alClient);
+    app->SetMainForm(main);
+    main->Show();
+    QWidget* w = main->Handle();
+    ASSERT_TRUE(WaitSettled(w));
+    const auto fills = [&] { return OuterGeometry(w) == area; };
+    ASSERT_TRUE(WaitUntil(fills, 3000)) << Str(OuterGeometry(w)).toStdString();
+    // The page is painted laid out for the client size it really has.
+    QStringList mismatches;
+    auto* watch = new QObject(w);
+    struct SizeWatch : QObject {
+        TForm* form;
+        QStringList* out;
+        SizeWatch(TForm* f, QStringList* o) : form(f), out(o) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint) {
+                const QSize laid(form->ClientWidth(), form->ClientHeight());
+                const QSize real = form->ClientWidget()->size();
+                if (laid != real)
+                    *out << QStringLiteral("laid out for %1 at %2").arg(Str(laid), Str(real));
+            }
+            return false;
+        }
+    };
+    auto* sizeWatch = new SizeWatch(main, &mismatches);
+    sizeWatch->setParent(watch);
+    main->ClientWidget()->installEventFilter(sizeWatch);
+
+    struct Drag {
+        const char* name;
+        Qt::Edges edges; // none: a move by the title bar
+        QPoint by;
+    } drags[] = {
+        {"corner dragged", Qt::BottomEdge | Qt::RightEdge, QPoint(-560, -334)},
+        {"moved by its title bar", Qt::Edges(), QPoint(100, 80)},
+    };
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        const QRect client = ClientGeometry(w);
+        const QPoint from = drag.edges ? client.bottomRight() - QPoint(3, 3) : client.center();
+        // As the frame does when the user presses on it: the manager takes the
+        // pointer and moves or resizes the window while the button is down.
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                           QStringLiteral("mousedown"), QStringLiteral("1")});
+        QTest::qWait(100);
+        const bool started = drag.edges ? w->windowHandle()->startSystemResize(drag.edges)
+                                        : w->windowHandle()->startSystemMove();
+        if (!started) {
+            QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+            GTEST_SKIP() << "the manager takes no drag from a client";
+        }
+        QTest::qWait(100);
+        for (int step = 1; step <= 8; ++step) {
+            const QPoint at = from + drag.by * step / 8;
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            QTest::qWait(40);
+        }
+        QTest::qWait(200);
+        const QRect held = OuterGeometry(w);
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        QElapsedTimer clock;
+        clock.start();
+        const bool back = WaitUntil(fills, 3000);
+        Measured(QStringLiteral("main %1 to %2: fills the work area again after %3 ms")
+                     .arg(drag.name, Str(held), back ? QString::number(clock.elapsed()) : QStringLiteral("(never)")));
+        EXPECT_TRUE(back) << Str(OuterGeometry(w)).toStdString();
+        EXPECT_LT(clock.elapsed(), 1000);
+        QTest::qWait(300);
+        EXPECT_TRUE(fills()) << "left the work area again: " << Str(OuterGeometry(w)).toStdString();
+        EXPECT_EQ(main->ClientWidget()->size(), QSize(main->ClientWidth(), main->ClientHeight()));
+    }
+    EXPECT_TRUE(mismatches.isEmpty()) << mismatches.join("; ").toStdString();
+    delete watch;
 }
 
 // "Position chosen by the system": the window asks for no place of its own.
