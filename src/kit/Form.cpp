@@ -262,8 +262,10 @@ void TForm::PushBoundsToWindow()
     const QSize frame = FrameSize();
     const QSize size(std::max(1, FClientWidthSet ? FSetClientWidth : Width() - frame.width()),
                      std::max(1, FClientHeightSet ? FSetClientHeight + MenuHeight() : Height() - frame.height()));
-    // A place left to the window manager is not set before it has chosen one.
-    const bool place = FPosition != poDefault || FManagerPlaced;
+    // A place left to the window manager is not set before it has chosen
+    // one, and while the window is on the screen it stays the manager's:
+    // what Qt knows of it may still be from before the manager placed it.
+    const bool place = FPosition != poDefault || (FManagerPlaced && !FWindow->isVisible());
     FSyncing = true;
     if (place && FFrameKnown && WindowSystem::IsX11()) {
         // The client area goes inside the frame the manager draws, so that the
