@@ -2,6 +2,7 @@
 
 #include "ExceptionGuard.h"
 #include "Form.h"
+#include "FrameKinds.h"
 #include "Screen.h"
 #include "Trace.h"
 #include "WinControl.h"
@@ -57,7 +58,9 @@ void TApplication::MainFormPainted()
     if (FMainFormPainted)
         return;
     FMainFormPainted = true;
-    TForm::LearnFramesOfEveryKind();
+    // The frames of the kinds of window not shown yet, asked while the user
+    // looks at the page: a popup's frame is then known before the first popup.
+    FrameKinds::LearnEveryKind();
     // Make sure the loop passes an idle moment after this paint even if no other
     // event arrives.
     QTimer::singleShot(0, &FHook, [] {});

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Button.h"
 #include "ExceptionGuard.h"
+#include "FrameKinds.h"
 #include "Menus.h"
 #include "Trace.h"
 #include "WindowSystem.h"
@@ -13,56 +14,12 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QWindow>
 
-namespace {
-// The frames the window system has drawn, by kind of window, and the last of
-// any kind: until it has framed a window of its own, a window is taken to get
-// the frame its kind got before. A guess that places and sizes a window for a
-// moment at most; the real frame, once told, decides.
-struct TFramesSeen {
-    QHash<int, QMargins> byBorder;
-    std::optional<QMargins> any;
-    // Windows made only to learn the frame of a kind, by that kind.
-    QHash<QWidget*, int> probes;
-};
-
-TFramesSeen& FramesSeen()
-{
-    static TFramesSeen seen;
-    return seen;
-}
-
-Qt::WindowFlags FlagsOf(TFormBorderStyle border, TFormStyle style)
-{
-    Qt::WindowFlags flags = Qt::Window;
-    if (border == bsSizeToolWin) {
-        // A narrow caption with a close button alone: the managers read the
-        // tool type and the Motif hints (no minimise, no maximise) from these.
-        flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-    } else if (border == bsDialog) {
-        flags = Qt::Dialog;
-    }
-    if (style == fsStayOnTop)
-        flags |= Qt::WindowStaysOnTopHint;
-    return flags;
-}
-
-void FrameOfProbeTold(QWidget* probe)
-{
-    TFramesSeen& seen = FramesSeen();
-    if (auto frame = WindowSystem::FrameExtents(probe)) {
-        if (!seen.byBorder.contains(seen.probes.value(probe)))
-            seen.byBorder.insert(seen.probes.value(probe), *frame);
-        seen.probes.remove(probe);
-        probe->deleteLater();
-    }
-}
-} // namespace
 
 namespace {
 // Every form that exists, in the order made.
@@ -83,8 +40,8 @@ void WatchFrameExtents()
     WindowSystem::OnFrameExtentsChanged([](QWidget* window) {
         if (auto* form = dynamic_cast<TForm*>(TWinControl::FromWidget(window)))
             Guarded([form] { form->FrameExtentsChanged(); });
-        else if (FramesSeen().probes.contains(window))
-            FrameOfProbeTold(window);
+        else
+            FrameKinds::ProbeTold(window);
     });
 }
 } // namespace
@@ -116,49 +73,21 @@ TForm::~TForm()
 
 QWidget* TForm::ClientWidget() const { return FClient; }
 
-
-void TForm::LearnFramesOfEveryKind()
-{
-    // Asked once the main window is on the screen, while the user looks at
-    // it: a popup's frame is then known before the first popup is built.
-    for (TFormBorderStyle border : {bsSizeToolWin, bsDialog}) {
-        if (FramesSeen().byBorder.contains(border))
-            continue;
-        auto* probe = new QWidget(nullptr, FlagsOf(border, fsNormal));
-        probe->setAttribute(Qt::WA_DontShowOnScreen, false);
-        FramesSeen().probes.insert(probe, border);
-        if (auto frame = WindowSystem::RequestFrameExtents(probe)) {
-            FramesSeen().byBorder.insert(border, *frame);
-            FramesSeen().probes.remove(probe);
-            delete probe;
-        } else if (!WindowSystem::IsX11() || !WindowSystem::ManagerRunning()) {
-            FramesSeen().probes.remove(probe);
-            delete probe;
-        }
-    }
-}
-
 QMargins TForm::FrameOrPresumed() const
 {
-    if (FFrameKnown)
-        return FFrame;
-    const TFramesSeen& seen = FramesSeen();
-    if (const auto it = seen.byBorder.constFind(FBorderStyle); it != seen.byBorder.constEnd())
-        return *it;
-    return seen.any.value_or(QMargins());
+    return FFrame ? *FFrame : FrameKinds::Presumed(FBorderStyle);
 }
 
-void TForm::FrameKnownNow()
+void TForm::FrameTold(const QMargins& frame)
 {
     // The first frame of a window is that of its kind; later ones may be of
     // a maximised window.
-    const bool first = !FFrameKnown;
-    FFrameKnown = true;
-    if (!first || FFrame.isNull() || ManagerSized())
+    const bool first = !FFrame;
+    FFrame = frame;
+    if (!first || frame.isNull() || ManagerSized())
         return;
-    FNormalFrame = FFrame;
-    FramesSeen().byBorder.insert(FBorderStyle, FFrame);
-    FramesSeen().any = FFrame;
+    FNormalFrame = frame;
+    FrameKinds::Told(FBorderStyle, frame);
 }
 
 QSize TForm::FrameSize() const
@@ -181,45 +110,46 @@ QSize TForm::NonClientSize() const
     return QSize(frame.width(), frame.height() + MenuHeight());
 }
 
-int TForm::ClientWidth() const { return FClientWidthSet ? FSetClientWidth : Width() - NonClientSize().width(); }
-int TForm::ClientHeight() const { return FClientHeightSet ? FSetClientHeight : Height() - NonClientSize().height(); }
+int TForm::ClientWidth() const { return FAskedClientWidth.value_or(Width() - NonClientSize().width()); }
+int TForm::ClientHeight() const { return FAskedClientHeight.value_or(Height() - NonClientSize().height()); }
 
 QSize TForm::OuterFromClient() const
 {
     const QSize nc = NonClientSize();
-    return QSize(FClientWidthSet ? FSetClientWidth + nc.width() : Width(),
-                 FClientHeightSet ? FSetClientHeight + nc.height() : Height());
+    return QSize(FAskedClientWidth ? *FAskedClientWidth + nc.width() : Width(),
+                 FAskedClientHeight ? *FAskedClientHeight + nc.height() : Height());
+}
+
+void TForm::SetModelBounds(int l, int t, int w, int h)
+{
+    // The model alone: the window is told by whoever called, or already is.
+    const QScopedValueRollback<bool> applying(FApplying, true);
+    TWinControl::SetBounds(l, t, w, h);
 }
 
 void TForm::SetClientWidth(int w)
 {
-    FSetClientWidth = w;
-    FClientWidthSet = true;
+    FAskedClientWidth = w;
     ApplyClientSize();
 }
 
 void TForm::SetClientHeight(int h)
 {
-    FSetClientHeight = h;
-    FClientHeightSet = true;
+    FAskedClientHeight = h;
     ApplyClientSize();
 }
 
 void TForm::SetClientSize(int w, int h)
 {
-    FSetClientWidth = w;
-    FSetClientHeight = h;
-    FClientWidthSet = true;
-    FClientHeightSet = true;
+    FAskedClientWidth = w;
+    FAskedClientHeight = h;
     ApplyClientSize();
 }
 
 void TForm::ApplyClientSize()
 {
     const QSize outer = OuterFromClient();
-    FSyncing = true;
-    TWinControl::SetBounds(Left(), Top(), outer.width(), outer.height());
-    FSyncing = false;
+    SetModelBounds(Left(), Top(), outer.width(), outer.height());
     PushBoundsToWindow(); // also when the outer size the model holds is unchanged
     ClientResized(ClientWidth(), ClientHeight());
 }
@@ -231,9 +161,9 @@ void TForm::SetBounds(int l, int t, int w, int h)
     w = std::max(w, FMinInside.width() + frame.width());
     h = std::max(h, FMinInside.height() + frame.height());
     if (w != Width())
-        FClientWidthSet = false;
+        FAskedClientWidth.reset();
     if (h != Height())
-        FClientHeightSet = false;
+        FAskedClientHeight.reset();
     FAskedPos = QPoint(l, t);
     TWinControl::SetBounds(l, t, w, h);
 }
@@ -242,7 +172,7 @@ void TForm::BoundsChanged()
 {
     if (!FWindow)
         return;
-    if (!FSyncing)
+    if (!FApplying)
         PushBoundsToWindow();
     ClientResized(ClientWidth(), ClientHeight());
 }
@@ -260,18 +190,18 @@ void TForm::PushBoundsToWindow()
         return;
     // Qt's window is the client area with the menu bar.
     const QSize frame = FrameSize();
-    const QSize size(std::max(1, FClientWidthSet ? FSetClientWidth : Width() - frame.width()),
-                     std::max(1, FClientHeightSet ? FSetClientHeight + MenuHeight() : Height() - frame.height()));
+    const QSize size(std::max(1, FAskedClientWidth.value_or(Width() - frame.width())),
+                     std::max(1, FAskedClientHeight ? *FAskedClientHeight + MenuHeight() : Height() - frame.height()));
     // A place left to the window manager is not set before it has chosen
     // one, and while the window is on the screen it stays the manager's:
     // what Qt knows of it may still be from before the manager placed it.
     const bool place = FPosition != poDefault || (FManagerPlaced && !FWindow->isVisible());
-    FSyncing = true;
-    if (place && FFrameKnown && WindowSystem::IsX11()) {
+    const QScopedValueRollback<bool> applying(FApplying, true);
+    if (place && FFrame && WindowSystem::IsX11()) {
         // The client area goes inside the frame the manager draws, so that the
         // frame's corner is at Left, Top. (Elsewhere Qt places by the frame's
         // corner itself, from frames it knows.)
-        const QRect client(QPoint(Left() + FFrame.left(), Top() + FFrame.top()), size);
+        const QRect client(QPoint(Left() + FFrame->left(), Top() + FFrame->top()), size);
         // Qt asks only for what it thinks changed; where the window really is
         // may differ (the manager moved it since), so we ask ourselves then.
         const bool qtWouldSkip = FWindow->isVisible() && FWindow->geometry() == client && ClientRect() != client;
@@ -289,7 +219,6 @@ void TForm::PushBoundsToWindow()
             FWindow->move(Left(), Top());
         FWindow->resize(size);
     }
-    FSyncing = false;
 }
 
 bool TForm::RefreshFrame()
@@ -307,14 +236,13 @@ bool TForm::RefreshFrame()
     }
     // A manager that let go of a hidden window may still tell no frame for it
     // while it frames the window shown again (openbox): not a frame change.
-    if (frame && frame->isNull() && FShownAgain && FFrameKnown && !FFrame.isNull())
+    if (frame && frame->isNull() && FShownAgain && FFrame && !FFrame->isNull())
         return false;
     if (frame && !frame->isNull())
         FShownAgain = false;
-    if (!frame || (FFrameKnown && *frame == FFrame))
+    if (!frame || (FFrame && *frame == *FFrame))
         return false;
-    FFrame = *frame;
-    FrameKnownNow();
+    FrameTold(*frame);
     return true;
 }
 
@@ -325,14 +253,14 @@ void TForm::FrameExtentsChanged()
     // (openbox): that is no frame of the window's.
     if (FWindow->isVisible())
         WindowGeometryChanged();
-    else if (!FSyncing && !(FFrameKnown && WindowSystem::FrameExtents(FWindow).value_or(QMargins()).isNull()) &&
+    else if (!FApplying && !(FFrame && WindowSystem::FrameExtents(FWindow).value_or(QMargins()).isNull()) &&
              RefreshFrame())
         FrameLearnt();
 }
 
 void TForm::LearnFrame()
 {
-    if (FFrameKnown)
+    if (FFrame)
         return;
     std::optional<QMargins> frame;
     if (WindowSystem::IsX11()) {
@@ -347,8 +275,7 @@ void TForm::LearnFrame()
             frame = standIn.frameMargins();
     }
     if (frame) {
-        FFrame = *frame;
-        FrameKnownNow();
+        FrameTold(*frame);
         FrameLearnt();
     }
 }
@@ -367,9 +294,7 @@ void TForm::FrameLearnt()
     if (FPlacePending)
         if (TForm* main = CentringMainForm())
             at = CentreOver(main, outer.width(), outer.height());
-    FSyncing = true;
-    TWinControl::SetBounds(at.x(), at.y(), outer.width(), outer.height());
-    FSyncing = false;
+    SetModelBounds(at.x(), at.y(), outer.width(), outer.height());
     // Whoever placed the window by its outer size does so again, before the
     // window is told.
     if ((FPlacePending || FWindow->isVisible()) && OnFramed)
@@ -382,7 +307,7 @@ void TForm::FrameLearnt()
 void TForm::WindowGeometryChanged()
 {
     // A hidden window does not move by itself; what Qt says while hiding it is stale.
-    if (FSyncing || !FWindow->isVisible())
+    if (FApplying || !FWindow->isVisible())
         return;
     NoteManagerSizing();
     const TAskedBounds beforeReport = Asked();
@@ -396,7 +321,7 @@ void TForm::WindowGeometryChanged()
         ScheduleFillWorkArea();
         return;
     }
-    if (FFrameKnown && FWindow->isVisible())
+    if (FFrame && FWindow->isVisible())
         FPlacePending = false;
     // Mapped, the window stands where the manager put it: from now on that
     // place is ours to keep.
@@ -412,13 +337,11 @@ void TForm::WindowGeometryChanged()
         FBeforeLastReport = TReport{beforeReport, {}};
         FBeforeLastReport->clock.start();
     }
-    if (FClientWidthSet)
-        FSetClientWidth = inner.width();
-    if (FClientHeightSet)
-        FSetClientHeight = inner.height() - MenuHeight();
-    FSyncing = true;
-    TWinControl::SetBounds(outer.left(), outer.top(), outer.width(), outer.height());
-    FSyncing = false;
+    if (FAskedClientWidth)
+        FAskedClientWidth = inner.width();
+    if (FAskedClientHeight)
+        FAskedClientHeight = inner.height() - MenuHeight();
+    SetModelBounds(outer.left(), outer.top(), outer.width(), outer.height());
     ClientResized(ClientWidth(), ClientHeight());
     ScheduleFillWorkArea();
 }
@@ -498,10 +421,10 @@ void TForm::SetPosition(TPosition p)
 void TForm::ApplyWindowFlags()
 {
     const bool shown = FWindow->isVisible();
-    FWindow->setWindowFlags(FlagsOf(FBorderStyle, FFormStyle));
+    FWindow->setWindowFlags(FrameKinds::WindowFlagsOf(FBorderStyle, FFormStyle));
     // Another kind of window gets another frame.
     if (!shown)
-        FFrameKnown = false;
+        FFrame.reset();
     if (shown)
         FWindow->show();
 }
@@ -528,9 +451,7 @@ void TForm::SetMenu(TMainMenu* menu)
         FWindow->setMenuBar(menu->Bar());
     const QSize outer = OuterFromClient();
     if (outer != QSize(Width(), Height())) {
-        FSyncing = true;
-        TWinControl::SetBounds(Left(), Top(), outer.width(), outer.height());
-        FSyncing = false;
+        SetModelBounds(Left(), Top(), outer.width(), outer.height());
     }
     PushBoundsToWindow();
     ClientResized(ClientWidth(), ClientHeight());
@@ -680,10 +601,8 @@ void TForm::FollowMainForm(bool minimised)
 TForm::TAskedBounds TForm::Asked() const
 {
     TAskedBounds asked{BoundsRect().marginsRemoved(FrameOrPresumed()), std::nullopt, std::nullopt};
-    if (FClientWidthSet)
-        asked.clientWidth = FSetClientWidth;
-    if (FClientHeightSet)
-        asked.clientHeight = FSetClientHeight;
+    asked.clientWidth = FAskedClientWidth;
+    asked.clientHeight = FAskedClientHeight;
     return asked;
 }
 
@@ -693,24 +612,19 @@ void TForm::EndManagerSizing()
     const Qt::WindowStates managerSized = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (FWindow->windowState() & managerSized) {
         // What the window is resized to meanwhile is not the page's.
-        FSyncing = true;
+        const QScopedValueRollback<bool> applying(FApplying, true);
         FWindow->setWindowState(FWindow->windowState() & ~managerSized);
-        FSyncing = false;
     }
     if (!asked)
         return;
-    FClientWidthSet = asked->clientWidth.has_value();
-    FClientHeightSet = asked->clientHeight.has_value();
-    FSetClientWidth = asked->clientWidth.value_or(0);
-    FSetClientHeight = asked->clientHeight.value_or(0);
+    FAskedClientWidth = asked->clientWidth;
+    FAskedClientHeight = asked->clientHeight;
     // Framed as it was before the manager sized it: a maximised window's
     // frame is often another (no borders).
     if (FNormalFrame)
         FFrame = *FNormalFrame;
     const QRect outer = asked->inside.marginsAdded(FrameOrPresumed());
-    FSyncing = true;
-    TWinControl::SetBounds(outer.left(), outer.top(), outer.width(), outer.height());
-    FSyncing = false;
+    SetModelBounds(outer.left(), outer.top(), outer.width(), outer.height());
     PushBoundsToWindow();
     ClientResized(ClientWidth(), ClientHeight());
 }
@@ -741,9 +655,7 @@ void TForm::PlaceOnFirstShow()
     if (TForm* main = CentringMainForm()) {
         const QPoint at = CentreOver(main, Width(), Height());
         FAskedPos = at;
-        FSyncing = true;
-        TWinControl::SetBounds(at.x(), at.y(), Width(), Height());
-        FSyncing = false;
+        SetModelBounds(at.x(), at.y(), Width(), Height());
         PushBoundsToWindow();
     }
 }

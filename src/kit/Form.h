@@ -78,16 +78,12 @@ public:
     // The window frame alone (caption and borders), as the manager drew it;
     // nothing while it is not known.
     QSize FrameSize() const;
-    QMargins Frame() const { return FFrameKnown ? FFrame : QMargins(); }
-    bool FrameKnown() const { return FFrameKnown; }
+    QMargins Frame() const { return FFrame.value_or(QMargins()); }
+    bool FrameKnown() const { return FFrame.has_value(); }
     // Asks the window manager which frame it will draw, where it can say so
     // before the window is shown. Does not wait: until the answer comes the
     // window is taken to get the frame its kind got before.
     void LearnFrame();
-    // Asks, once, which frames the window system draws around the kinds of
-    // window not yet shown, so that the first of each is sized and placed by
-    // its real frame. Answers come later, as events.
-    static void LearnFramesOfEveryKind();
     // The rectangle the window covers on screen, frame included: where the
     // pointer is over this window.
     QRect OuterRect() const;
@@ -136,11 +132,12 @@ private:
     static QPoint CentreOver(const TForm* main, int w, int h);
     void ApplyMinimumSize();
     void PushBoundsToWindow();
+    void SetModelBounds(int l, int t, int w, int h);
     bool ManagerSized() const;
     int MenuHeight() const;
     bool RefreshFrame();
     QMargins FrameOrPresumed() const;
-    void FrameKnownNow();
+    void FrameTold(const QMargins& frame);
     void FrameLearnt();
     QSize OuterFromClient() const;
     void ApplyClientSize();
@@ -173,14 +170,14 @@ private:
     bool FMainMinimised = false;
     // Whether the page was last told the window is active (WM_ACTIVATE).
     bool FActiveSaid = false;
-    bool FSyncing = false;
+    // Set while the window system is told what the model holds: what it
+    // reports meanwhile is the program's own doing, not news.
+    bool FApplying = false;
     QSize FMinInside{0, 0}; // the least size of Qt's window: outer less the frame
     // Which side was last given as a client size, and that size.
-    bool FClientWidthSet = false, FClientHeightSet = false;
-    int FSetClientWidth = 0, FSetClientHeight = 0;
+    std::optional<int> FAskedClientWidth, FAskedClientHeight;
     // The frame the window manager draws, once it has told us.
-    QMargins FFrame;
-    bool FFrameKnown = false;
+    std::optional<QMargins> FFrame;
     // Shown for the first time and not yet framed: placed again once it is.
     bool FPlacePending = false;
     // The outer corner the program last asked for: a window placed again once
