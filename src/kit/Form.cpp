@@ -73,29 +73,6 @@ TForm::~TForm()
 
 QWidget* TForm::ClientWidget() const { return FClient; }
 
-QMargins TForm::FrameOrPresumed() const
-{
-    return FFrame ? *FFrame : FrameKinds::Presumed(FBorderStyle);
-}
-
-void TForm::FrameTold(const QMargins& frame)
-{
-    // The first frame of a window is that of its kind; later ones may be of
-    // a maximised window.
-    const bool first = !FFrame;
-    FFrame = frame;
-    if (!first || frame.isNull() || ManagerSized())
-        return;
-    FNormalFrame = frame;
-    FrameKinds::Told(FBorderStyle, frame);
-}
-
-QSize TForm::FrameSize() const
-{
-    const QMargins f = FrameOrPresumed();
-    return QSize(f.left() + f.right(), f.top() + f.bottom());
-}
-
 int TForm::MenuHeight() const
 {
     if (!FMenu || !FWindow->menuWidget())
@@ -177,13 +154,6 @@ void TForm::BoundsChanged()
     ClientResized(ClientWidth(), ClientHeight());
 }
 
-bool TForm::ManagerSized() const
-{
-    // Maximised or full screen, the window's rectangle is the manager's.
-    return FWindow->isVisible() && (FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-           WindowSystem::ManagerRunning();
-}
-
 void TForm::PushBoundsToWindow()
 {
     if (ManagerSized())
@@ -219,89 +189,6 @@ void TForm::PushBoundsToWindow()
             FWindow->move(Left(), Top());
         FWindow->resize(size);
     }
-}
-
-bool TForm::RefreshFrame()
-{
-    std::optional<QMargins> frame;
-    if (WindowSystem::IsX11()) {
-        frame = WindowSystem::FrameExtents(FWindow);
-        if (!frame && FWindow->isVisible() && !WindowSystem::ManagerRunning())
-            frame = QMargins(); // nobody frames our windows
-    } else if (FWindow->isVisible()) {
-        const QRect outer = FWindow->frameGeometry();
-        const QRect inner = FWindow->geometry();
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    }
-    // A manager that let go of a hidden window may still tell no frame for it
-    // while it frames the window shown again (openbox): not a frame change.
-    if (frame && frame->isNull() && FShownAgain && FFrame && !FFrame->isNull())
-        return false;
-    if (frame && !frame->isNull())
-        FShownAgain = false;
-    if (!frame || (FFrame && *frame == *FFrame))
-        return false;
-    FrameTold(*frame);
-    return true;
-}
-
-void TForm::FrameExtentsChanged()
-{
-    // Told for a hidden window too: the answer to asking before it is shown.
-    // A manager letting go of a hidden window may take its frame away
-    // (openbox): that is no frame of the window's.
-    if (FWindow->isVisible())
-        WindowGeometryChanged();
-    else if (!FApplying && !(FFrame && WindowSystem::FrameExtents(FWindow).value_or(QMargins()).isNull()) &&
-             RefreshFrame())
-        FrameLearnt();
-}
-
-void TForm::LearnFrame()
-{
-    if (FFrame)
-        return;
-    std::optional<QMargins> frame;
-    if (WindowSystem::IsX11()) {
-        frame = WindowSystem::RequestFrameExtents(FWindow);
-    } else {
-        // Elsewhere the platform knows its frames as soon as a window of the
-        // kind exists; a stand-in asks, so that ours is made only when shown.
-        QWindow standIn;
-        standIn.setFlags(FWindow->windowFlags());
-        standIn.create();
-        if (!standIn.frameMargins().isNull())
-            frame = standIn.frameMargins();
-    }
-    if (frame) {
-        FrameTold(*frame);
-        FrameLearnt();
-    }
-}
-
-void TForm::FrameLearnt()
-{
-    // Sides given as client sizes keep them and the outer size grows by the
-    // frame; sides given as outer sizes keep those and the client gives way.
-    const QSize outer = OuterFromClient();
-    // Placed again from where the program asked, never from where the manager
-    // has put the window meanwhile: otherwise each frame the manager reports
-    // moves the window by it once more.
-    QPoint at(Left(), Top());
-    if (FPlacePending && FPosition != poDefault)
-        at = FAskedPos;
-    if (FPlacePending)
-        if (TForm* main = CentringMainForm())
-            at = CentreOver(main, outer.width(), outer.height());
-    SetModelBounds(at.x(), at.y(), outer.width(), outer.height());
-    // Whoever placed the window by its outer size does so again, before the
-    // window is told.
-    if ((FPlacePending || FWindow->isVisible()) && OnFramed)
-        OnFramed();
-    ApplyMinimumSize();
-    PushBoundsToWindow();
-    ClientResized(ClientWidth(), ClientHeight());
 }
 
 void TForm::WindowGeometryChanged()
@@ -344,18 +231,6 @@ void TForm::WindowGeometryChanged()
     SetModelBounds(outer.left(), outer.top(), outer.width(), outer.height());
     ClientResized(ClientWidth(), ClientHeight());
     ScheduleFillWorkArea();
-}
-
-void TForm::NoteManagerSizing()
-{
-    if (!ManagerSized())
-        FBeforeManagerSized.reset();
-    else if (!FBeforeManagerSized)
-        // Some managers (xfwm4) resize the window a moment before they say
-        // it is maximised: that resize was the manager's, not the user's.
-        FBeforeManagerSized = FBeforeLastReport && FBeforeLastReport->clock.elapsed() < 250
-                                  ? FBeforeLastReport->before
-                                  : Asked();
 }
 
 void TForm::WindowStateChanged()
@@ -564,69 +439,6 @@ void TForm::MapWindow()
     WatchScreen();
     ScheduleFillWorkArea();
     TraceMark(QStringLiteral("shown:") + Caption());
-}
-
-TForm* TForm::OwnerForm() const
-{
-    // Every other window of the program belongs to the main window, while
-    // that is on the screen: the window system keeps it above the main window
-    // and lets a tiling manager float it, and on some systems it minimises
-    // and restores with it.
-    TForm* main = Application ? Application->MainForm() : nullptr;
-    return main && main != this && main->FWindow->isVisible() ? main : nullptr;
-}
-
-void TForm::SetOwnerWindow()
-{
-    TForm* owner = OwnerForm();
-    if (!owner)
-        return;
-    FWindow->winId();
-    QWindow* ownerHandle = owner->FWindow->windowHandle();
-    if (QWindow* handle = FWindow->windowHandle(); handle && ownerHandle && handle->transientParent() != ownerHandle)
-        handle->setTransientParent(ownerHandle);
-}
-
-void TForm::FollowMainForm(bool minimised)
-{
-    if (minimised && FPresence == TPresence::Shown) {
-        FPresence = TPresence::AwayWithMainForm;
-        UnmapWindow();
-    } else if (!minimised && FPresence == TPresence::AwayWithMainForm) {
-        FPresence = TPresence::Shown;
-        MapWindow();
-    }
-}
-
-TForm::TAskedBounds TForm::Asked() const
-{
-    TAskedBounds asked{BoundsRect().marginsRemoved(FrameOrPresumed()), std::nullopt, std::nullopt};
-    asked.clientWidth = FAskedClientWidth;
-    asked.clientHeight = FAskedClientHeight;
-    return asked;
-}
-
-void TForm::EndManagerSizing()
-{
-    const std::optional<TAskedBounds> asked = std::exchange(FBeforeManagerSized, std::nullopt);
-    const Qt::WindowStates managerSized = Qt::WindowMaximized | Qt::WindowFullScreen;
-    if (FWindow->windowState() & managerSized) {
-        // What the window is resized to meanwhile is not the page's.
-        const QScopedValueRollback<bool> applying(FApplying, true);
-        FWindow->setWindowState(FWindow->windowState() & ~managerSized);
-    }
-    if (!asked)
-        return;
-    FAskedClientWidth = asked->clientWidth;
-    FAskedClientHeight = asked->clientHeight;
-    // Framed as it was before the manager sized it: a maximised window's
-    // frame is often another (no borders).
-    if (FNormalFrame)
-        FFrame = *FNormalFrame;
-    const QRect outer = asked->inside.marginsAdded(FrameOrPresumed());
-    SetModelBounds(outer.left(), outer.top(), outer.width(), outer.height());
-    PushBoundsToWindow();
-    ClientResized(ClientWidth(), ClientHeight());
 }
 
 void TForm::ReleasePixels()

@@ -1,5 +1,27 @@
 // Top-level windows. Width and Height are the outer size (frame and menu bar
 // included); children live in the client area below the menu bar.
+//
+// A form models its window in three parts:
+//   asked     what the program asked for: per side a client size or an outer
+//             size (the side set last decides), and a place: at a point, the
+//             manager's choice (poDefault), or centred over the main window.
+//   reported  what the window system told: the frame (unknown, then known;
+//             presumed meanwhile from the window's kind), the geometry, and
+//             the state: hidden, shown, away with the minimised main window,
+//             maximised or full screen by the manager, minimised, rolled up.
+//   derived   the outer rectangle and client size the page sees, and the
+//             client rectangle asked of the window system (PushBoundsToWindow).
+// Transitions:
+//   frame told          client sides keep their size, outer sides give way; a
+//                       window awaiting its first placing is placed again
+//   geometry told       while shown and not manager-sized: becomes what was
+//                       asked (the user's drag is the user's asking)
+//   maximised/full      what was asked is kept aside; hidden, the state ends
+//                       and it comes back
+//   main minimised      shown windows go away with it, and come back with it
+//   shown               unrolled and restored if minimised; owner named
+// Reports caused by the program's own requests are not news (FApplying).
+// Window-manager quirks are met in the window system's files, not here.
 #pragma once
 
 #include "WinControl.h"

@@ -358,6 +358,12 @@ bool ManagerRunning()
     return WindowEventFilter::Get(c)->ManagerRunning(c);
 }
 
+// openbox sets a window's _NET_FRAME_EXTENTS to nothing when it lets the
+// window go, and still tells nothing for a moment when the window is shown
+// again, before it frames it anew: forms take an empty frame of a window they
+// knew framed for no news. xfwm4 resizes a window it maximises a moment
+// before it says so in _NET_WM_STATE: forms take a resize followed at once by
+// a maximised state for the manager's, not the user's.
 std::optional<QMargins> FrameExtents(const QWidget* window)
 {
     xcb_connection_t* c = Connection();

@@ -1,0 +1,117 @@
+// TForm's frame: the frame the window system draws around the window, known
+// once it tells it (as an event, for a hidden window too), presumed from the
+// window's kind until then, and what a newly told frame changes: sides given
+// as client sizes keep them, sides given as outer sizes give way, and a
+// window waiting for its first placing is placed again.
+#include "Form.h"
+
+#include "FrameKinds.h"
+#include "WindowSystem.h"
+
+#include <QWindow>
+
+QMargins TForm::FrameOrPresumed() const
+{
+    return FFrame ? *FFrame : FrameKinds::Presumed(FBorderStyle);
+}
+
+void TForm::FrameTold(const QMargins& frame)
+{
+    // The first frame of a window is that of its kind; later ones may be of
+    // a maximised window.
+    const bool first = !FFrame;
+    FFrame = frame;
+    if (!first || frame.isNull() || ManagerSized())
+        return;
+    FNormalFrame = frame;
+    FrameKinds::Told(FBorderStyle, frame);
+}
+
+QSize TForm::FrameSize() const
+{
+    const QMargins f = FrameOrPresumed();
+    return QSize(f.left() + f.right(), f.top() + f.bottom());
+}
+
+bool TForm::RefreshFrame()
+{
+    std::optional<QMargins> frame;
+    if (WindowSystem::IsX11()) {
+        frame = WindowSystem::FrameExtents(FWindow);
+        if (!frame && FWindow->isVisible() && !WindowSystem::ManagerRunning())
+            frame = QMargins(); // nobody frames our windows
+    } else if (FWindow->isVisible()) {
+        const QRect outer = FWindow->frameGeometry();
+        const QRect inner = FWindow->geometry();
+        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    }
+    // A manager that let go of a hidden window may still tell no frame for it
+    // while it frames the window shown again: not a frame change.
+    if (frame && frame->isNull() && FShownAgain && FFrame && !FFrame->isNull())
+        return false;
+    if (frame && !frame->isNull())
+        FShownAgain = false;
+    if (!frame || (FFrame && *frame == *FFrame))
+        return false;
+    FrameTold(*frame);
+    return true;
+}
+
+void TForm::FrameExtentsChanged()
+{
+    // Told for a hidden window too: the answer to asking before it is shown.
+    // A manager letting go of a hidden window may take its frame away: that
+    // is no frame of the window's.
+    if (FWindow->isVisible())
+        WindowGeometryChanged();
+    else if (!FApplying && !(FFrame && WindowSystem::FrameExtents(FWindow).value_or(QMargins()).isNull()) &&
+             RefreshFrame())
+        FrameLearnt();
+}
+
+void TForm::LearnFrame()
+{
+    if (FFrame)
+        return;
+    std::optional<QMargins> frame;
+    if (WindowSystem::IsX11()) {
+        frame = WindowSystem::RequestFrameExtents(FWindow);
+    } else {
+        // Elsewhere the platform knows its frames as soon as a window of the
+        // kind exists; a stand-in asks, so that ours is made only when shown.
+        QWindow standIn;
+        standIn.setFlags(FWindow->windowFlags());
+        standIn.create();
+        if (!standIn.frameMargins().isNull())
+            frame = standIn.frameMargins();
+    }
+    if (frame) {
+        FrameTold(*frame);
+        FrameLearnt();
+    }
+}
+
+void TForm::FrameLearnt()
+{
+    // Sides given as client sizes keep them and the outer size grows by the
+    // frame; sides given as outer sizes keep those and the client gives way.
+    const QSize outer = OuterFromClient();
+    // Placed again from where the program asked, never from where the manager
+    // has put the window meanwhile: otherwise each frame the manager reports
+    // moves the window by it once more.
+    QPoint at(Left(), Top());
+    if (FPlacePending && FPosition != poDefault)
+        at = FAskedPos;
+    if (FPlacePending)
+        if (TForm* main = CentringMainForm())
+            at = CentreOver(main, outer.width(), outer.height());
+    SetModelBounds(at.x(), at.y(), outer.width(), outer.height());
+    // Whoever placed the window by its outer size does so again, before the
+    // window is told.
+    if ((FPlacePending || FWindow->isVisible()) && OnFramed)
+        OnFramed();
+    ApplyMinimumSize();
+    PushBoundsToWindow();
+    ClientResized(ClientWidth(), ClientHeight());
+}

@@ -1,0 +1,42 @@
+// TForm and the main window: every other window of the program belongs to
+// the main window, names it as its owner, and goes away and comes back with
+// it when it is minimised, as owned windows do on the system the page was
+// made for.
+#include "Form.h"
+
+#include "Application.h"
+#include "WindowSystem.h"
+
+#include <QWindow>
+
+TForm* TForm::OwnerForm() const
+{
+    // Every other window of the program belongs to the main window, while
+    // that is on the screen: the window system keeps it above the main window
+    // and lets a tiling manager float it, and on some systems it minimises
+    // and restores with it.
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    return main && main != this && main->FWindow->isVisible() ? main : nullptr;
+}
+
+void TForm::SetOwnerWindow()
+{
+    TForm* owner = OwnerForm();
+    if (!owner)
+        return;
+    FWindow->winId();
+    QWindow* ownerHandle = owner->FWindow->windowHandle();
+    if (QWindow* handle = FWindow->windowHandle(); handle && ownerHandle && handle->transientParent() != ownerHandle)
+        handle->setTransientParent(ownerHandle);
+}
+
+void TForm::FollowMainForm(bool minimised)
+{
+    if (minimised && FPresence == TPresence::Shown) {
+        FPresence = TPresence::AwayWithMainForm;
+        UnmapWindow();
+    } else if (!minimised && FPresence == TPresence::AwayWithMainForm) {
+        FPresence = TPresence::Shown;
+        MapWindow();
+    }
+}
