@@ -64,7 +64,7 @@ public:
             const auto onRoot = Cardinals(c, Root(c), check, XCB_ATOM_WINDOW, 1);
             const auto onSelf = onRoot.empty() ? onRoot : Cardinals(c, onRoot[0], check, XCB_ATOM_WINDOW, 1);
             managerRunning = !onSelf.empty() && onSelf[0] == onRoot[0];
-            checkWindow = *managerRunning ? onRoot[0] : XCB_WINDOW_NONE;
+            checkWindow = *managerRunning ? onRoot[0] : xcb_window_t(XCB_WINDOW_NONE);
             if (checkWindow != XCB_WINDOW_NONE) {
                 // Told when it goes: the manager has ended.
                 const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
