@@ -300,8 +300,10 @@ void TForm::ApplyWindowFlags()
     // Another kind of window gets another frame.
     if (!shown)
         FFrame.reset();
-    if (shown)
+    if (shown) {
         FWindow->show();
+        NameOwner();
+    }
 }
 
 void TForm::SetMinimumSize(int w, int h)
@@ -347,6 +349,7 @@ void TForm::Restore()
 {
     WindowSystem::Unshade(FWindow);
     WindowSystem::Restore(FWindow);
+    NameOwner(); // Qt names its own again when it maps a window
     ScheduleFillWorkArea();
 }
 
@@ -430,8 +433,7 @@ void TForm::MapWindow()
     else
         FWindow->show();
     FShownOnce = true;
-    if (TForm* owner = OwnerForm())
-        WindowSystem::SetOwner(FWindow, owner->FWindow);
+    NameOwner();
     WindowSystem::EnsureMapped(FWindow);
     // Not framed yet: placed again once it is.
     if (first && FWindowState != wsMaximized)

@@ -145,6 +145,7 @@ private:
     void FollowMainForm(bool minimised);
     TForm* OwnerForm() const;
     void SetOwnerWindow();
+    void NameOwner();
     void NoteManagerSizing();
     void EndManagerSizing();
     TAskedBounds Asked() const;

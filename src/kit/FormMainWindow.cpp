@@ -40,3 +40,11 @@ void TForm::FollowMainForm(bool minimised)
         MapWindow();
     }
 }
+
+void TForm::NameOwner()
+{
+    // Told the window system after every show: Qt, mapping a window, names
+    // the owner it knows of, or none, or a hidden window of its own.
+    TForm* owner = OwnerForm();
+    WindowSystem::SetOwner(FWindow, owner ? owner->FWindow : nullptr);
+}

@@ -73,8 +73,10 @@ void EnsureLetGo(QWidget* window);
 void Unshade(QWidget* window);
 
 // Names the window's owner for the window system (on X11 WM_TRANSIENT_FOR),
-// right after the window was shown. Qt names the owner of some kinds of
-// window from QWindow::transientParent and not of others.
+// right after the window was shown, or that it has none (owner null). Qt
+// names the owner of some kinds of window from QWindow::transientParent and
+// not of others, and names a hidden window of its own for tool windows
+// without one.
 void SetOwner(QWidget* window, QWidget* owner);
 
 // Before a hidden window is shown again: the states the manager had given it

@@ -516,12 +516,18 @@ void SetOwner(QWidget* window, QWidget* owner)
     // an owner mutter warns of the hidden window Qt names instead ("Invalid
     // WM_TRANSIENT_FOR"), and a tiling manager such as i3 tiles the window
     // instead of floating it at its size.
+    // A window without an owner names none: Qt would name its hidden leader
+    // window for a tool window.
     xcb_connection_t* c = Connection();
-    if (!c || !window->internalWinId() || !owner || !owner->internalWinId())
+    if (!c || !window->internalWinId())
         return;
-    const auto id = xcb_window_t(owner->internalWinId());
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->internalWinId()), XCB_ATOM_WM_TRANSIENT_FOR,
-                        XCB_ATOM_WINDOW, 32, 1, &id);
+    const auto w = xcb_window_t(window->internalWinId());
+    if (owner && owner->internalWinId()) {
+        const auto id = xcb_window_t(owner->internalWinId());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &id);
+    } else {
+        xcb_delete_property(c, w, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
     xcb_flush(c);
 }
 
