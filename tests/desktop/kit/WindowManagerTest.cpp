@@ -62,6 +62,27 @@ protected:
         return f;
     }
 
+    // A form with a client area of the rectangle's size, its outer corner at
+    // the rectangle's corner.
+    TForm* MakeAt(const QString& name, TFormBorderStyle border, const QRect& client)
+    {
+        TForm* f = Make(name, border);
+        f->SetClientSize(client.width(), client.height());
+        f->SetBounds(client.left(), client.top(), f->Width(), f->Height());
+        return f;
+    }
+
+    // The main window, shown at 20, 20 at 600 x 400 (callers wait for it to settle).
+    TForm* ShowMainForm()
+    {
+        TForm* main = Make(QStringLiteral("Main"));
+        main->SetFormStyle(fsNormal);
+        main->SetBounds(20, 20, 600, 400);
+        app->SetMainForm(main);
+        main->Show();
+        return main;
+    }
+
     // Shown and framed; the client size the X server has, the outer rectangle
     // the model holds and the one the manager drew are printed and checked.
     void ExpectClientSize(TForm* f, QSize client)
@@ -510,18 +531,10 @@ TEST_F(DesktopForms, AlignClientKeepsFillingTheWorkArea)
 // that is on the screen: never a hidden one of Qt's.
 TEST_F(DesktopForms, OwnedWindowsNameTheMainWindow)
 {
-    TForm* main = Make(QStringLiteral("Main"));
-    main->SetFormStyle(fsNormal);
-    main->SetBounds(20, 20, 600, 400);
-    app->SetMainForm(main);
-    main->Show();
+    TForm* main = ShowMainForm();
     ASSERT_TRUE(WaitSettled(main->Handle()));
-    TForm* popup = Make(QStringLiteral("Popup"), bsSizeToolWin);
-    popup->SetClientSize(194, 118);
-    popup->SetBounds(300, 200, popup->Width(), popup->Height());
-    TForm* help = Make(QStringLiteral("Help"));
-    help->SetClientSize(305, 138);
-    help->SetBounds(500, 300, help->Width(), help->Height());
+    TForm* popup = MakeAt(QStringLiteral("Popup"), bsSizeToolWin, QRect(300, 200, 194, 118));
+    TForm* help = MakeAt(QStringLiteral("Help"), bsSizeable, QRect(500, 300, 305, 138));
     for (TForm* f : {popup, help}) {
         SCOPED_TRACE(f->Name().toStdString());
         f->Show();
@@ -540,18 +553,10 @@ TEST_F(DesktopForms, MinimisedMainWindowTakesItsWindowsAlong)
 {
     if (!ManagerRunning())
         GTEST_SKIP() << "without a window manager nothing is minimised";
-    TForm* main = Make(QStringLiteral("Main"));
-    main->SetFormStyle(fsNormal);
-    main->SetBounds(20, 20, 600, 400);
-    app->SetMainForm(main);
-    main->Show();
+    TForm* main = ShowMainForm();
     ASSERT_TRUE(WaitSettled(main->Handle()));
-    TForm* popup = Make(QStringLiteral("Popup"), bsSizeToolWin);
-    popup->SetClientSize(424, 376);
-    popup->SetBounds(300, 120, popup->Width(), popup->Height());
-    TForm* help = Make(QStringLiteral("Help"));
-    help->SetClientSize(305, 138);
-    help->SetBounds(660, 300, help->Width(), help->Height());
+    TForm* popup = MakeAt(QStringLiteral("Popup"), bsSizeToolWin, QRect(300, 120, 424, 376));
+    TForm* help = MakeAt(QStringLiteral("Help"), bsSizeable, QRect(660, 300, 305, 138));
     std::vector<std::pair<TForm*, QRect>> owned;
     for (TForm* f : {popup, help}) {
         f->Show();
@@ -640,11 +645,7 @@ TEST_F(DesktopForms, MaximisedWindowHiddenComesBackAtItsOwnSize)
 // tells the frame before the window is mapped or only after.
 TEST_F(DesktopForms, SmallPopupKeepsItsClientHeight)
 {
-    TForm* main = Make(QStringLiteral("Main"));
-    main->SetFormStyle(fsNormal);
-    main->SetBounds(20, 20, 600, 400);
-    app->SetMainForm(main);
-    main->Show();
+    TForm* main = ShowMainForm();
     ASSERT_TRUE(WaitSettled(main->Handle()));
     TForm* f = Make(QStringLiteral("LED Light"), bsSizeToolWin);
     f->LearnFrame();
