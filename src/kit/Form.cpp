@@ -78,7 +78,7 @@ int TForm::MenuHeight() const
     if (!FMenu || !FWindow->menuWidget())
         return 0;
     QWidget* bar = FWindow->menuWidget();
-    return bar->isVisible() && bar->height() > 0 && FShownOnce ? bar->height() : bar->sizeHint().height();
+    return bar->isVisible() && bar->height() > 0 && FPlacing != TPlacing::NeverShown ? bar->height() : bar->sizeHint().height();
 }
 
 QSize TForm::NonClientSize() const
@@ -154,24 +154,42 @@ void TForm::BoundsChanged()
     ClientResized(ClientWidth(), ClientHeight());
 }
 
-void TForm::PushBoundsToWindow()
+std::optional<TForm::TWindowRequest> TForm::NextRequest() const
 {
     if (ManagerSized())
-        return;
-    // Qt's window is the client area with the menu bar.
+        return std::nullopt;
+    TWindowRequest request;
     const QSize frame = FrameSize();
-    const QSize size(std::max(1, FAskedClientWidth.value_or(Width() - frame.width())),
-                     std::max(1, FAskedClientHeight ? *FAskedClientHeight + MenuHeight() : Height() - frame.height()));
+    request.size = QSize(std::max(1, FAskedClientWidth.value_or(Width() - frame.width())),
+                         std::max(1, FAskedClientHeight ? *FAskedClientHeight + MenuHeight() : Height() - frame.height()));
     // A place left to the window manager is not set before it has chosen
     // one, and while the window is on the screen it stays the manager's:
     // what Qt knows of it may still be from before the manager placed it.
-    const bool place = FPosition != poDefault || (FManagerPlaced && !FWindow->isVisible());
-    const QScopedValueRollback<bool> applying(FApplying, true);
-    if (place && FFrame && WindowSystem::IsX11()) {
+    if (FPosition == poDefault && (FPlacing == TPlacing::NeverShown || FWindow->isVisible()))
+        return request;
+    if (FFrame && WindowSystem::IsX11()) {
         // The client area goes inside the frame the manager draws, so that the
         // frame's corner is at Left, Top. (Elsewhere Qt places by the frame's
         // corner itself, from frames it knows.)
-        const QRect client(QPoint(Left() + FFrame->left(), Top() + FFrame->top()), size);
+        request.place = TWindowRequest::TPlace::ClientCorner;
+        request.at = QPoint(Left() + FFrame->left(), Top() + FFrame->top());
+    } else {
+        // Not known yet: the manager puts the frame's corner where we ask.
+        request.place = TWindowRequest::TPlace::OuterCorner;
+        request.at = QPoint(Left(), Top());
+    }
+    return request;
+}
+
+void TForm::PushBoundsToWindow()
+{
+    const std::optional<TWindowRequest> request = NextRequest();
+    if (!request)
+        return;
+    const QScopedValueRollback<bool> applying(FApplying, true);
+    switch (request->place) {
+    case TWindowRequest::TPlace::ClientCorner: {
+        const QRect client(request->at, request->size);
         // Qt asks only for what it thinks changed; where the window really is
         // may differ (the manager moved it since), so we ask ourselves then.
         const bool qtWouldSkip = FWindow->isVisible() && FWindow->geometry() == client && ClientRect() != client;
@@ -183,11 +201,15 @@ void TForm::PushBoundsToWindow()
         // be kept when the window is shown again.
         if (QWindow* handle = FWindow->windowHandle(); handle && !FWindow->isVisible())
             handle->setGeometry(client);
-    } else {
-        // Not known yet: the manager puts the frame's corner where we ask.
-        if (place)
-            FWindow->move(Left(), Top());
-        FWindow->resize(size);
+        break;
+    }
+    case TWindowRequest::TPlace::OuterCorner:
+        FWindow->move(request->at);
+        FWindow->resize(request->size);
+        break;
+    case TWindowRequest::TPlace::Keep:
+        FWindow->resize(request->size);
+        break;
     }
 }
 
@@ -202,18 +224,16 @@ void TForm::WindowGeometryChanged()
     // pending or where its owner places it by its outer size (OnFramed), once
     // per change of the frame. Otherwise the client stays where the manager
     // put it, at its size, and the outer rectangle follows from the frame.
-    if (FWindow->isVisible() && RefreshFrame() && !ManagerSized() && (FPlacePending || OnFramed)) {
+    if (FWindow->isVisible() && RefreshFrame() && !ManagerSized() &&
+        (FPlacing == TPlacing::AwaitingFirstFrame || OnFramed)) {
         FrameLearnt();
-        FPlacePending = false;
+        if (FPlacing == TPlacing::AwaitingFirstFrame)
+            FPlacing = TPlacing::Placed;
         ScheduleFillWorkArea();
         return;
     }
-    if (FFrame && FWindow->isVisible())
-        FPlacePending = false;
-    // Mapped, the window stands where the manager put it: from now on that
-    // place is ours to keep.
-    if (FWindow->windowHandle() && FWindow->windowHandle()->isExposed())
-        FManagerPlaced = true;
+    if (FFrame && FWindow->isVisible() && FPlacing == TPlacing::AwaitingFirstFrame)
+        FPlacing = TPlacing::Placed;
     // What the window really has now is the model's: a drag, the manager's
     // own placement, a maximised or restored window.
     // Qt's view, which follows the server's word in order; the server asked
@@ -289,7 +309,7 @@ void TForm::SetPosition(TPosition p)
 {
     FPosition = p;
     // Qt asks the manager for the window's place only once it has been moved.
-    if (p == poDefault && !FShownOnce)
+    if (p == poDefault && FPlacing == TPlacing::NeverShown)
         FWindow->setAttribute(Qt::WA_Moved, false);
 }
 
@@ -378,9 +398,9 @@ void TForm::VisibleChanged()
 
 void TForm::UnmapWindow()
 {
-    FPlacePending = false;
-    if (FWindow->isVisible())
-        FManagerPlaced = true; // it was on screen: where it stood is its place
+    // Where it stood is its place, framed or not.
+    if (FPlacing == TPlacing::AwaitingFirstFrame)
+        FPlacing = TPlacing::Placed;
     // Maximised or full screen is the manager's size for the window on
     // screen, not one it keeps: shown again, it has its own size and place.
     EndManagerSizing();
@@ -405,13 +425,14 @@ void TForm::MapWindow()
             });
         }))
         return;
-    const bool first = !FShownOnce;
-    FShownAgain = !first;
+    const bool first = FPlacing == TPlacing::NeverShown;
+    if (!first)
+        FPlacing = TPlacing::AwaitingFrameAgain;
     // Shown again where it was, not wherever the manager would put it now,
     // and at its own size, not maximised or rolled up as it was last.
     if (!first)
         WindowSystem::ForgetManagerStates(FWindow);
-    if (!first && FManagerPlaced)
+    if (!first)
         PushBoundsToWindow();
     if (first) {
         // Where the manager tells the frame before the window is mapped, the
@@ -432,12 +453,11 @@ void TForm::MapWindow()
         FWindow->showMaximized();
     else
         FWindow->show();
-    FShownOnce = true;
+    // Not framed yet: placed again once it is (a maximised window is the manager's to place).
+    if (first)
+        FPlacing = FWindowState == wsMaximized ? TPlacing::Placed : TPlacing::AwaitingFirstFrame;
     NameOwner();
     WindowSystem::EnsureMapped(FWindow);
-    // Not framed yet: placed again once it is.
-    if (first && FWindowState != wsMaximized)
-        FPlacePending = true;
     WatchScreen();
     ScheduleFillWorkArea();
     TraceMark(QStringLiteral("shown:") + Caption());

@@ -9,8 +9,11 @@
 //             presumed meanwhile from the window's kind), the geometry, and
 //             the state: hidden, shown, away with the minimised main window,
 //             maximised or full screen by the manager, minimised, rolled up.
-//   derived   the outer rectangle and client size the page sees, and the
-//             client rectangle asked of the window system (PushBoundsToWindow).
+//   derived   the outer rectangle and client size the page sees, and what
+//             is asked of the window system next (NextRequest: a client size
+//             and a place, or nothing while the manager sizes the window).
+//   placing   never shown -> awaiting its first frame -> placed; hidden and
+//             shown again -> awaiting its frame again -> placed.
 // Transitions:
 //   frame told          client sides keep their size, outer sides give way; a
 //                       window awaiting its first placing is placed again
@@ -132,6 +135,23 @@ private:
     // Where the window is, as the page sees it: hidden, shown, or shown but
     // taken off the screen with the minimised main window.
     enum class TPresence { Hidden, Shown, AwayWithMainForm };
+    // How far the window's placing has come. A frame may be told only after
+    // the window is mapped: the first one places the window again where it
+    // was asked to be, and one told again after a hide changes nothing.
+    enum class TPlacing {
+        NeverShown,         // not on the screen yet: a place left to the manager is not asked
+        AwaitingFirstFrame, // shown the first time and not framed yet: placed again once framed
+        AwaitingFrameAgain, // shown again and not framed again yet: no frame meanwhile is no change
+        Placed,             // where it stands (or stood, hidden) is its place
+    };
+    // What is asked of the window system: Qt's window (the client area with
+    // the menu bar) at this size, and its place.
+    struct TWindowRequest {
+        enum class TPlace { Keep, OuterCorner, ClientCorner };
+        QSize size;
+        TPlace place = TPlace::Keep;
+        QPoint at;
+    };
     // What the program asked for before the manager maximised the window (or
     // made it full screen): the window comes back to it once hidden.
     struct TAskedBounds {
@@ -154,6 +174,9 @@ private:
     TForm* CentringMainForm() const;
     static QPoint CentreOver(const TForm* main, int w, int h);
     void ApplyMinimumSize();
+    // What the model asks of the window system now; nothing while the manager
+    // has the window maximised or full screen.
+    std::optional<TWindowRequest> NextRequest() const;
     void PushBoundsToWindow();
     void SetModelBounds(int l, int t, int w, int h);
     bool ManagerSized() const;
@@ -176,7 +199,7 @@ private:
     TFormStyle FFormStyle = fsNormal;
     TWindowState FWindowState = wsNormal;
     TPosition FPosition = poDesigned;
-    bool FShownOnce = false;
+    TPlacing FPlacing = TPlacing::NeverShown;
     TPresence FPresence = TPresence::Hidden;
     std::optional<TAskedBounds> FBeforeManagerSized;
     // The frame the window was first given: that of a window neither
@@ -201,15 +224,9 @@ private:
     std::optional<int> FAskedClientWidth, FAskedClientHeight;
     // The frame the window manager draws, once it has told us.
     std::optional<QMargins> FFrame;
-    // Shown for the first time and not yet framed: placed again once it is.
-    bool FPlacePending = false;
     // The outer corner the program last asked for: a window placed again once
     // framed goes there, not where the manager has put it meanwhile.
     QPoint FAskedPos;
-    // Shown again after being hidden, and not yet framed again.
-    bool FShownAgain = false;
-    // A window placed by the manager (poDefault) has been mapped there.
-    bool FManagerPlaced = false;
     // Filling the work area (alClient): requests in a row, and when the last went.
     // Filling the work area: the step to come (right after the events at
     // hand, or later while the user drags the window or the manager has not

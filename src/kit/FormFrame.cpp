@@ -48,10 +48,10 @@ bool TForm::RefreshFrame()
     }
     // A manager that let go of a hidden window may still tell no frame for it
     // while it frames the window shown again: not a frame change.
-    if (frame && frame->isNull() && FShownAgain && FFrame && !FFrame->isNull())
+    if (frame && frame->isNull() && FPlacing == TPlacing::AwaitingFrameAgain && FFrame && !FFrame->isNull())
         return false;
-    if (frame && !frame->isNull())
-        FShownAgain = false;
+    if (frame && !frame->isNull() && FPlacing == TPlacing::AwaitingFrameAgain)
+        FPlacing = TPlacing::Placed;
     if (!frame || (FFrame && *frame == *FFrame))
         return false;
     FrameTold(*frame);
@@ -101,15 +101,16 @@ void TForm::FrameLearnt()
     // has put the window meanwhile: otherwise each frame the manager reports
     // moves the window by it once more.
     QPoint at(Left(), Top());
-    if (FPlacePending && FPosition != poDefault)
+    const bool firstPlacing = FPlacing == TPlacing::AwaitingFirstFrame;
+    if (firstPlacing && FPosition != poDefault)
         at = FAskedPos;
-    if (FPlacePending)
+    if (firstPlacing)
         if (TForm* main = CentringMainForm())
             at = CentreOver(main, outer.width(), outer.height());
     SetModelBounds(at.x(), at.y(), outer.width(), outer.height());
     // Whoever placed the window by its outer size does so again, before the
     // window is told.
-    if ((FPlacePending || FWindow->isVisible()) && OnFramed)
+    if ((firstPlacing || FWindow->isVisible()) && OnFramed)
         OnFramed();
     ApplyMinimumSize();
     PushBoundsToWindow();
