@@ -6,9 +6,9 @@
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"
-#include "kit/Application.h"
-#include "kit/Fonts.h"
-#include "kit/Screen.h"
+#include "kit/kernel/Application.h"
+#include "app/Fonts.h"
+#include "kit/platform/Screen.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,9 +3,9 @@
 #include "BoardImage.h"
 #include "PopupForm.h"
 #include "RadioPanel.h"
-#include "kit/Canvas.h"
-#include "kit/Menus.h"
-#include "kit/Screen.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/controls/Menus.h"
+#include "kit/platform/Screen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #pragma once
 
 #include "SetupTypes.h"
-#include "kit/Control.h"
-#include "kit/Form.h"
+#include "kit/kernel/Control.h"
+#include "kit/kernel/Form.h"
 
 #include <QImage>
 

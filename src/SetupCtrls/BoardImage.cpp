@@ -1,8 +1,8 @@
 #include "BoardImage.h"
 
 #include "BoardHighlight.h"
-#include "kit/Canvas.h"
-#include "kit/Menus.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/controls/Menus.h"
 
 #include <QPainter>
 

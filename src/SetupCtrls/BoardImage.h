@@ -3,8 +3,8 @@
 #pragma once
 
 #include "SetupTypes.h"
-#include "kit/Picture.h"
-#include "kit/WinControl.h"
+#include "kit/graphics/Picture.h"
+#include "kit/kernel/WinControl.h"
 
 class TBoardHighlight;
 class TMainMenu;

@@ -1,7 +1,7 @@
 #include "HelpForm.h"
 
 #include "BoardImage.h"
-#include "kit/Application.h"
+#include "kit/kernel/Application.h"
 
 THelpForm::THelpForm(TComponent* AOwner) : TForm(AOwner) {}
 

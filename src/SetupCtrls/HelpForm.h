@@ -2,7 +2,7 @@
 // window and begins the guided walk on the board image panel.
 #pragma once
 
-#include "kit/Form.h"
+#include "kit/kernel/Form.h"
 
 class TButton;
 class TLabel;

@@ -3,7 +3,7 @@
 
 #include "BoardImage.h"
 #include "PopupForm.h"
-#include "kit/Menus.h"
+#include "kit/controls/Menus.h"
 
 #include <QStringList>
 

@@ -4,10 +4,10 @@
 #include "BoardImage.h"
 #include "PopupForm.h"
 #include "RadioPanel.h"
-#include "kit/Button.h"
-#include "kit/Memo.h"
-#include "kit/Screen.h"
-#include "kit/StatusBar.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/Memo.h"
+#include "kit/platform/Screen.h"
+#include "kit/controls/StatusBar.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Close button.
 #pragma once
 
-#include "kit/Form.h"
+#include "kit/kernel/Form.h"
 
 class TButton;
 class TMemo;

@@ -1,7 +1,7 @@
 #include "PopupForm.h"
 
 #include "BoardHighlight.h"
-#include "kit/Screen.h"
+#include "kit/platform/Screen.h"
 
 TPopupForm::TPopupForm(TComponent* AOwner) : TForm(AOwner) {}
 

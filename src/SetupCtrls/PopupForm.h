@@ -3,7 +3,7 @@
 // Built by TBoardHighlight::ShowPopup; closing only hides it.
 #pragma once
 
-#include "kit/Form.h"
+#include "kit/kernel/Form.h"
 
 class TBoardHighlight;
 class TStatusBar;

@@ -1,6 +1,6 @@
 #include "RadioPanel.h"
 
-#include "kit/Canvas.h"
+#include "kit/graphics/Canvas.h"
 
 TRadioPanel::TRadioPanel(TComponent* AOwner) : TCustomPanel(AOwner)
 {

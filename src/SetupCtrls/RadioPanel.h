@@ -4,7 +4,7 @@
 #pragma once
 
 #include "SetupTypes.h"
-#include "kit/WinControl.h"
+#include "kit/kernel/WinControl.h"
 
 #include <QStringList>
 

@@ -3,10 +3,10 @@
 #include "HelpForm.h"
 #include "PCIForm.h"
 #include "TechForm.h"
-#include "kit/Application.h"
-#include "kit/ExceptionGuard.h"
-#include "kit/Label.h"
-#include "kit/MessageWindow.h"
+#include "kit/kernel/Application.h"
+#include "kit/kernel/ExceptionGuard.h"
+#include "kit/controls/Label.h"
+#include "kit/kernel/MessageWindow.h"
 
 namespace {
 // The message window's only timer: it opens the help window after the build.

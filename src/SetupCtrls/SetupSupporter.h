@@ -5,7 +5,7 @@
 #pragma once
 
 #include "SetupTypes.h"
-#include "kit/Component.h"
+#include "kit/kernel/Component.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // Enumerations and event types shared by the board guide controls.
 #pragma once
 
-#include "kit/Types.h"
+#include "kit/kernel/Types.h"
 
 #include <QString>
 #include <cstdint>

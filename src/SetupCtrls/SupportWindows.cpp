@@ -6,13 +6,13 @@
 #include "SetupSupporter.h"
 #include "TechForm.h"
 #include "driver/DriverLibrary.h"
-#include "kit/Application.h"
-#include "kit/Button.h"
-#include "kit/Label.h"
-#include "kit/Memo.h"
-#include "kit/Menus.h"
-#include "kit/RichEdit.h"
-#include "kit/Screen.h"
+#include "kit/kernel/Application.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/Memo.h"
+#include "kit/controls/Menus.h"
+#include "kit/controls/RichEdit.h"
+#include "kit/platform/Screen.h"
 
 #include <QFont>
 #include <QTextEdit>

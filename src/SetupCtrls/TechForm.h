@@ -1,7 +1,7 @@
 // The technical-support window: how to reach the maker, and a Close button.
 #pragma once
 
-#include "kit/Form.h"
+#include "kit/kernel/Form.h"
 
 class TButton;
 class TMemo;

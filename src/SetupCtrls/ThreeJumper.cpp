@@ -1,9 +1,9 @@
 #include "ThreeJumper.h"
 
 #include "RadioPanel.h"
-#include "kit/Canvas.h"
-#include "kit/Label.h"
-#include "kit/WinControl.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/controls/Label.h"
+#include "kit/kernel/WinControl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "SetupTypes.h"
-#include "kit/Control.h"
+#include "kit/kernel/Control.h"
 
 #include <QImage>
 

@@ -9,13 +9,13 @@
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/ThreeJumper.h"
-#include "kit/ComboBox.h"
-#include "kit/Fonts.h"
-#include "kit/Label.h"
-#include "kit/Menus.h"
-#include "kit/PageScaling.h"
-#include "kit/PictureBox.h"
-#include "kit/RadioButton.h"
+#include "kit/controls/ComboBox.h"
+#include "Fonts.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/Menus.h"
+#include "PageScaling.h"
+#include "kit/controls/Image.h"
+#include "kit/controls/RadioButton.h"
 
 #include <QFont>
 

@@ -3,8 +3,8 @@
 #include "SetupCtrls/HelpForm.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TechForm.h"
-#include "kit/Application.h"
-#include "kit/ComboBox.h"
+#include "kit/kernel/Application.h"
+#include "kit/controls/ComboBox.h"
 
 TMainForm::TMainForm(TComponent* AOwner) : TForm(AOwner)
 {

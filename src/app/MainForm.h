@@ -3,7 +3,7 @@
 // the drawn jumpers and the power radio buttons in agreement.
 #pragma once
 
-#include "kit/Form.h"
+#include "kit/kernel/Form.h"
 
 class TBoardHighlight;
 class TBoardImage;

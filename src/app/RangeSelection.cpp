@@ -4,8 +4,8 @@
 #include "MainForm.h"
 
 #include "SetupCtrls/ThreeJumper.h"
-#include "kit/ComboBox.h"
-#include "kit/RadioButton.h"
+#include "kit/controls/ComboBox.h"
+#include "kit/controls/RadioButton.h"
 
 namespace {
 struct RangeJumpers {

@@ -1,10 +1,10 @@
 // Settings: the setup guide for the KX-3300 board.
 #include "MainForm.h"
-#include "kit/Application.h"
-#include "kit/CommandLine.h"
-#include "kit/Fonts.h"
-#include "kit/SessionBus.h"
-#include "kit/SessionPlatform.h"
+#include "kit/kernel/Application.h"
+#include "kit/kernel/CommandLine.h"
+#include "Fonts.h"
+#include "kit/platform/SessionBus.h"
+#include "kit/platform/SessionPlatform.h"
 
 #include <QApplication>
 #include <QIcon>

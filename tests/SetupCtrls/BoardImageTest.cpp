@@ -3,9 +3,11 @@
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"
-#include "kit/Form.h"
-#include "kit/Picture.h"
-#include "kit/Screen.h"
+#include "kit/kernel/Form.h"
+#include "kit/graphics/Picture.h"
+#include "kit/graphics/Bitmap.h"
+#include "kit/graphics/JPEGImage.h"
+#include "kit/platform/Screen.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

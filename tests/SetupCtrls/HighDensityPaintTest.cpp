@@ -4,7 +4,8 @@
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/ThreeJumper.h"
-#include "kit/Picture.h"
+#include "kit/graphics/Picture.h"
+#include "kit/graphics/Bitmap.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

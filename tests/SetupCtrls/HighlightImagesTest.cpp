@@ -2,7 +2,8 @@
 // and which of them the circle shows.
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
-#include "kit/Picture.h"
+#include "kit/graphics/Picture.h"
+#include "kit/graphics/Bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"
-#include "kit/Button.h"
-#include "kit/Form.h"
-#include "kit/Menus.h"
-#include "kit/Screen.h"
+#include "kit/controls/Button.h"
+#include "kit/kernel/Form.h"
+#include "kit/controls/Menus.h"
+#include "kit/platform/Screen.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -5,13 +5,14 @@
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/RadioPanel.h"
-#include "kit/Application.h"
-#include "kit/Button.h"
-#include "kit/ExceptionGuard.h"
-#include "kit/Form.h"
-#include "kit/Memo.h"
-#include "kit/Picture.h"
-#include "kit/Screen.h"
+#include "kit/kernel/Application.h"
+#include "kit/controls/Button.h"
+#include "kit/kernel/ExceptionGuard.h"
+#include "kit/kernel/Form.h"
+#include "kit/controls/Memo.h"
+#include "kit/graphics/Picture.h"
+#include "kit/graphics/Bitmap.h"
+#include "kit/platform/Screen.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The name a screen reader gives a drawn jumper: the caption of the label at
 // the end its shunt covers, "Open" without a shunt, the end itself without labels.
 #include "SetupCtrls/ThreeJumper.h"
-#include "kit/Label.h"
-#include "kit/WinControl.h"
+#include "kit/controls/Label.h"
+#include "kit/kernel/WinControl.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -4,11 +4,11 @@
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/RadioPanel.h"
-#include "kit/Button.h"
-#include "kit/Form.h"
-#include "kit/Memo.h"
-#include "kit/Screen.h"
-#include "kit/StatusBar.h"
+#include "kit/controls/Button.h"
+#include "kit/kernel/Form.h"
+#include "kit/controls/Memo.h"
+#include "kit/platform/Screen.h"
+#include "kit/controls/StatusBar.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "SetupCtrls/RadioPanel.h"
-#include "kit/Form.h"
+#include "kit/kernel/Form.h"
 
 #include <gtest/gtest.h>
 #include <memory>

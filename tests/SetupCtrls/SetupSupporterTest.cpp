@@ -2,12 +2,12 @@
 #include "support/RefusedTimers.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TechForm.h"
-#include "kit/Application.h"
-#include "kit/Button.h"
-#include "kit/ExceptionGuard.h"
-#include "kit/Form.h"
-#include "kit/MessageWindow.h"
-#include "kit/Screen.h"
+#include "kit/kernel/Application.h"
+#include "kit/controls/Button.h"
+#include "kit/kernel/ExceptionGuard.h"
+#include "kit/kernel/Form.h"
+#include "kit/kernel/MessageWindow.h"
+#include "kit/platform/Screen.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

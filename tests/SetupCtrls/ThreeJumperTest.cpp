@@ -1,6 +1,6 @@
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/ThreeJumper.h"
-#include "kit/Form.h"
+#include "kit/kernel/Form.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/ThreeJumper.h"
-#include "kit/ComboBox.h"
-#include "kit/Label.h"
-#include "kit/RichEdit.h"
+#include "kit/controls/ComboBox.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/RichEdit.h"
 
 #include <QAccessible>
 #include <QTextEdit>

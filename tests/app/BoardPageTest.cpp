@@ -5,11 +5,11 @@
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/ThreeJumper.h"
-#include "kit/ComboBox.h"
-#include "kit/Label.h"
-#include "kit/Menus.h"
-#include "kit/PictureBox.h"
-#include "kit/RadioButton.h"
+#include "kit/controls/ComboBox.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/Menus.h"
+#include "kit/controls/Image.h"
+#include "kit/controls/RadioButton.h"
 
 namespace {
 QStringList ChildNames(const TWinControl* parent)

@@ -8,11 +8,11 @@
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TechForm.h"
 #include "SetupCtrls/ThreeJumper.h"
-#include "kit/ComboBox.h"
-#include "kit/Label.h"
-#include "kit/Menus.h"
-#include "kit/MessageWindow.h"
-#include "kit/RadioButton.h"
+#include "kit/controls/ComboBox.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/Menus.h"
+#include "kit/kernel/MessageWindow.h"
+#include "kit/controls/RadioButton.h"
 
 #include <QAbstractItemView>
 #include <QAction>

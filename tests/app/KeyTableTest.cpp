@@ -15,10 +15,10 @@
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/ThreeJumper.h"
-#include "kit/Button.h"
-#include "kit/ComboBox.h"
-#include "kit/Menus.h"
-#include "kit/RadioButton.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/ComboBox.h"
+#include "kit/controls/Menus.h"
+#include "kit/controls/RadioButton.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

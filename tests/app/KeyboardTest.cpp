@@ -6,8 +6,8 @@
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/ThreeJumper.h"
-#include "kit/ComboBox.h"
-#include "kit/Menus.h"
+#include "kit/controls/ComboBox.h"
+#include "kit/controls/Menus.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "SetupCtrls/HelpForm.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/PopupForm.h"
-#include "kit/Application.h"
-#include "kit/ExceptionGuard.h"
-#include "kit/Fonts.h"
-#include "kit/Screen.h"
+#include "kit/kernel/Application.h"
+#include "kit/kernel/ExceptionGuard.h"
+#include "app/Fonts.h"
+#include "kit/platform/Screen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,7 +5,7 @@
 #include "PageFixture.h"
 
 #include "SetupCtrls/BoardImage.h"
-#include "kit/Menus.h"
+#include "kit/controls/Menus.h"
 
 #include <QWindow>
 

@@ -5,8 +5,8 @@
 
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/ThreeJumper.h"
-#include "kit/ComboBox.h"
-#include "kit/RadioButton.h"
+#include "kit/controls/ComboBox.h"
+#include "kit/controls/RadioButton.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 // libFuzzer harness for the rich-text reader that loads the help text: any
 // input must read without a crash, a leak or a hang, and what it yields must be
 // readable text (no control characters, no broken UTF-16).
-#include "kit/RichTextReader.h"
+#include "kit/formats/RichTextReader.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -11,13 +11,13 @@ mkdir -p "$out/corpus" "$out/crashes"
 qt_flags=$(pkg-config --cflags Qt6Gui Qt6Core)
 qt_libs=$(pkg-config --libs Qt6Gui Qt6Core)
 # Rebuild only when a source changed.
-if [ ! -x "$out/rich_text_fuzz" ] || [ src/kit/RichTextReader.cpp -nt "$out/rich_text_fuzz" ] \
+if [ ! -x "$out/rich_text_fuzz" ] || [ src/kit/formats/RichTextReader.cpp -nt "$out/rich_text_fuzz" ] \
    || [ tests/fuzz/RichTextFuzz.cpp -nt "$out/rich_text_fuzz" ]; then
   echo "Building $out/rich_text_fuzz"
   clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer \
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
     -Isrc $qt_flags \
-    src/kit/RichTextReader.cpp tests/fuzz/RichTextFuzz.cpp \
+    src/kit/formats/RichTextReader.cpp tests/fuzz/RichTextFuzz.cpp \
     $qt_libs -o "$out/rich_text_fuzz"
 fi
 

@@ -1,6 +1,6 @@
 // The command line is read before Qt starts: the program's own options answer
 // at once, Qt's options pass through, anything else is refused by name.
-#include "kit/CommandLine.h"
+#include "kit/kernel/CommandLine.h"
 
 #include <vector>
 

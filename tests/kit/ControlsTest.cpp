@@ -2,11 +2,11 @@
 // the editable drop-down list, the memo and the self-sizing label.
 #include "KitTestSupport.h"
 
-#include "kit/ComboBox.h"
-#include "kit/Label.h"
-#include "kit/Memo.h"
-#include "kit/RadioButton.h"
-#include "kit/RichEdit.h"
+#include "kit/controls/ComboBox.h"
+#include "kit/controls/Label.h"
+#include "kit/controls/Memo.h"
+#include "kit/controls/RadioButton.h"
+#include "kit/controls/RichEdit.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -2,10 +2,10 @@
 // and the program carries on with the next event.
 #include "KitTestSupport.h"
 
-#include "kit/Button.h"
-#include "kit/ComboBox.h"
-#include "kit/Menus.h"
-#include "kit/MessageWindow.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/ComboBox.h"
+#include "kit/controls/Menus.h"
+#include "kit/kernel/MessageWindow.h"
 
 #include <QAction>
 #include <QEventLoop>

@@ -2,8 +2,8 @@
 // activation.
 #include "KitTestSupport.h"
 
-#include "kit/Button.h"
-#include "kit/Menus.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/Menus.h"
 
 #include <QBackingStore>
 #include <QImage>

@@ -3,13 +3,13 @@
 // a colour probe for pixel checks.
 #pragma once
 
-#include "kit/Application.h"
-#include "kit/Canvas.h"
-#include "kit/Control.h"
-#include "kit/ExceptionGuard.h"
-#include "kit/Form.h"
-#include "kit/Screen.h"
-#include "kit/WinControl.h"
+#include "kit/kernel/Application.h"
+#include "kit/graphics/Canvas.h"
+#include "kit/kernel/Control.h"
+#include "kit/kernel/ExceptionGuard.h"
+#include "kit/kernel/Form.h"
+#include "kit/platform/Screen.h"
+#include "kit/kernel/WinControl.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 // from code, and choosing an item raises its OnClick with the item as sender.
 #include "KitTestSupport.h"
 
-#include "kit/Menus.h"
+#include "kit/controls/Menus.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,6 +1,6 @@
 // The hidden message window: numbered timers deliver WM_TIMER with their number
 // to the window procedure until they are killed.
-#include "kit/MessageWindow.h"
+#include "kit/kernel/MessageWindow.h"
 #include "support/RefusedTimers.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,8 @@
 // Pictures tell their owner when they change, copy rather than share, and keep a
 // JPEG compressed until it is first drawn.
-#include "kit/Picture.h"
+#include "kit/graphics/Picture.h"
+#include "kit/graphics/Bitmap.h"
+#include "kit/graphics/JPEGImage.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "kit/RichTextReader.h"
+#include "kit/formats/RichTextReader.h"
 
 #include <QColor>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Where no session bus exists, Qt's lookups of it must fail rather than let
 // libdbus start one for the X display; where one exists, it stays in reach.
-#include "kit/SessionBus.h"
+#include "kit/platform/SessionBus.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,6 +1,6 @@
 // On a Wayland session the program runs through XWayland so that its popups
 // open where the page places them, unless the user chose a platform.
-#include "kit/SessionPlatform.h"
+#include "kit/platform/SessionPlatform.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>

@@ -3,7 +3,7 @@
 // next widget, Enter and Space click the focused one, other keys go up.
 #include "KitTestSupport.h"
 
-#include "kit/Button.h"
+#include "kit/controls/Button.h"
 
 #include <QApplication>
 

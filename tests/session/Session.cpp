@@ -10,11 +10,11 @@
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TechForm.h"
-#include "kit/Application.h"
-#include "kit/Button.h"
-#include "kit/Fonts.h"
-#include "kit/Menus.h"
-#include "kit/Screen.h"
+#include "kit/kernel/Application.h"
+#include "kit/controls/Button.h"
+#include "app/Fonts.h"
+#include "kit/controls/Menus.h"
+#include "kit/platform/Screen.h"
 
 #include <QAbstractButton>
 #include <QAction>

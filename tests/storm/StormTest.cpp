@@ -17,14 +17,14 @@
 #include "SetupCtrls/SetupSupporter.h"
 #include "SetupCtrls/TechForm.h"
 #include "SetupCtrls/ThreeJumper.h"
-#include "kit/Application.h"
-#include "kit/Button.h"
-#include "kit/ComboBox.h"
-#include "kit/ExceptionGuard.h"
-#include "kit/Fonts.h"
-#include "kit/Menus.h"
-#include "kit/RadioButton.h"
-#include "kit/Screen.h"
+#include "kit/kernel/Application.h"
+#include "kit/controls/Button.h"
+#include "kit/controls/ComboBox.h"
+#include "kit/kernel/ExceptionGuard.h"
+#include "app/Fonts.h"
+#include "kit/controls/Menus.h"
+#include "kit/controls/RadioButton.h"
+#include "kit/platform/Screen.h"
 
 #include <QAbstractItemView>
 #include <QAction>

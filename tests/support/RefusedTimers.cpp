@@ -1,6 +1,6 @@
 #include "RefusedTimers.h"
 
-#include "kit/WindowTimer.h"
+#include "kit/kernel/WindowTimer.h"
 
 #include <QObject>
 

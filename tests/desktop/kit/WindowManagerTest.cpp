@@ -6,7 +6,7 @@
 #include "DesktopSupport.h"
 #include "KitTestSupport.h"
 
-#include "kit/Button.h"
+#include "kit/controls/Button.h"
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"

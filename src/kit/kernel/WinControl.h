@@ -68,7 +68,7 @@ public:
     void HostMousePress(QPoint p);
     void HostMouseRelease(QPoint p);
     void ClientResized(int w, int h);
-    // Keyboard focus among the windowless tab stops (WindowlessFocus.cpp): the
+    // Keyboard focus among the windowless tab stops (WinControl_WindowlessFocus.cpp): the
     // host widget holds Qt's focus, and this child has it within. Tab, Shift+Tab
     // and the arrow keys move it in the order the children were made; past the
     // last one Tab goes on to the next widget, and comes back round when there

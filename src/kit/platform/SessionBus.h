@@ -14,6 +14,6 @@
 void PreventSessionBusAutolaunch();
 
 // Whether dbus-launch registered a session bus for this user on the X display
-// the program runs on. Answered by the platform's own file: SessionBusX11.cpp
-// asks the X server, SessionBusQt.cpp (builds without X11) says no.
+// the program runs on. Answered by the platform's own file: SessionBus_X11.cpp
+// asks the X server, SessionBus_Qt.cpp (builds without X11) says no.
 bool SessionBusOnXDisplay();

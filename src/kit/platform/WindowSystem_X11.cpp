@@ -2,7 +2,7 @@
 // do around our top-level windows, asked through Qt's own xcb connection.
 // When the program runs on another platform plugin (offscreen, wayland) in a
 // build with X11, there is no connection and the answers are those of Qt
-// alone, as in WindowSystemQt.cpp. Most of what follows exists because one
+// alone, as in WindowSystem_Qt.cpp. Most of what follows exists because one
 // manager or another handles a window hidden and shown again quickly in its
 // own way; each such place names the manager.
 #include "WindowSystem.h"

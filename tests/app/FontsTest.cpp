@@ -1,7 +1,7 @@
 // The page was laid out with a main-window font of 13 pixels of text height at
 // 96 pixels per inch; the free fonts standing in for the page's fonts must keep
 // that height.
-#include "kit/Fonts.h"
+#include "app/Fonts.h"
 
 #include <QFont>
 #include <QFontInfo>

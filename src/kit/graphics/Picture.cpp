@@ -1,26 +1,13 @@
 #include "Picture.h"
 
-#include "JpegDecoder.h"
+#include "Bitmap.h"
+#include "JPEGImage.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QResource>
 #include <stdexcept>
-
-TJPEGImage::TJPEGImage(QByteArray data) : FData(std::move(data))
-{
-    const QSize size = JpegImageSize(FData);
-    FWidth = size.width();
-    FHeight = size.height();
-}
-
-const QImage& TJPEGImage::Image() const
-{
-    if (FImage.isNull())
-        FImage = DecodeJpeg(FData);
-    return FImage;
-}
 
 void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic)
 {

@@ -1,8 +1,8 @@
 // A page laid out at 96 pixels per inch with 13 pixels of text height is scaled
 // at another setting only when the text height there differs from 13.
-#include "KitTestSupport.h"
+#include "kit/KitTestSupport.h"
 
-#include "kit/PageScaling.h"
+#include "app/PageScaling.h"
 
 namespace {
 

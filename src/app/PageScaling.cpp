@@ -1,6 +1,6 @@
 #include "PageScaling.h"
 
-#include "WinControl.h"
+#include "kit/kernel/WinControl.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "PictureBox.h"
+#include "Image.h"
 
 #include "Canvas.h"
 #include "WinControl.h"
