@@ -4,7 +4,8 @@
 // linked: they light up together and share one popup and one menu item.
 //
 // The class is spread over three files: the control itself (BoardHighlight.cpp),
-// its popup (HighlightPopup.cpp) and its menu item (HighlightMenu.cpp).
+// its popup (HighlightPopup.cpp) and its menu item (HighlightMenu.cpp). The
+// looks' ring is shaded by RingShading.
 #pragma once
 
 #include "SetupTypes.h"
@@ -51,7 +52,7 @@ public:
 
     static QString StripAmpersands(QString text);
     static QString IdentifierFrom(QString text);
-    // Tints the ring of the ellipse inscribed in the bitmap; see the .cpp.
+    // Tints the ring of the ellipse inscribed in the bitmap; see RingShading.h.
     static void ShadeRing(QImage& bitmap, float strength, TColor color, bool whiteCore);
 
     void Paint(TCanvas& canvas) override;
