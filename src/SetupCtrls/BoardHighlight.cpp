@@ -259,34 +259,55 @@ void TBoardHighlight::Paint(TCanvas& canvas)
 void TBoardHighlight::WndProc(TMessage& message)
 {
     switch (message.Msg) {
-    case CM_MOUSEENTER: MouseEnter(message.WParam); return;
-    case CM_MOUSELEAVE: MouseLeave(message.WParam); return;
+    case CM_MOUSEENTER: MouseEnter(MouseOriginOf(message.WParam)); return;
+    case CM_MOUSELEAVE: MouseLeave(MouseOriginOf(message.WParam)); return;
     default: TGraphicControl::WndProc(message);
     }
 }
 
-void TBoardHighlight::MouseEnter(std::intptr_t wparam)
+TMouseOrigin TBoardHighlight::MouseOriginOf(std::intptr_t wparam)
+{
+    return wparam == 1 ? TMouseOrigin::ForwardedFromLink : TMouseOrigin::Pointer;
+}
+
+std::intptr_t TBoardHighlight::WParamOf(TMouseOrigin origin)
+{
+    return origin == TMouseOrigin::ForwardedFromLink ? 1 : 0;
+}
+
+bool TBoardHighlight::LightUp()
 {
     if (FEntered) {
         // Still lit for a popup the user minimised: showing brings it back.
         if (TBoardHighlight* owner = GroupPopupOwner(); owner && owner->FPopup->Minimized())
             owner->FPopup->Show();
-        return;
+        return false;
     }
     FEntered = true;
     Invalidate();
     if (FCreatePopup)
         ShowPopup();
-    if (wparam == 1 || !BoardParent())
-        return;
-    // Forwarded with 1, so the others do not forward it again; the owner of the
-    // group popup shows it even when the pointer came over another member.
-    for (TBoardHighlight* c : LinkedCircles())
-        if (c->Parent() == Parent())
-            c->Perform(CM_MOUSEENTER, 1, 0);
+    return true;
 }
 
-void TBoardHighlight::MouseLeave(std::intptr_t wparam)
+// Each member of the set hears it marked as forwarded, so that none passes it
+// on again.
+void TBoardHighlight::ForwardToLinked(unsigned msg)
+{
+    for (TBoardHighlight* c : LinkedCircles())
+        if (c->Parent() == Parent())
+            c->Perform(msg, WParamOf(TMouseOrigin::ForwardedFromLink), 0);
+}
+
+void TBoardHighlight::MouseEnter(TMouseOrigin origin)
+{
+    // The whole set lights up, and the owner of the group popup shows it even
+    // when the pointer came over another member.
+    if (LightUp() && origin == TMouseOrigin::Pointer && BoardParent())
+        ForwardToLinked(CM_MOUSEENTER);
+}
+
+void TBoardHighlight::MouseLeave(TMouseOrigin origin)
 {
     if (!FEntered)
         return;
@@ -302,11 +323,8 @@ void TBoardHighlight::MouseLeave(std::intptr_t wparam)
         // Nothing will ever close a popup for this circle: let it go dark now.
         ClearEntered();
     }
-    if (wparam == 1 || !BoardParent())
-        return;
-    for (TBoardHighlight* c : LinkedCircles())
-        if (c->Parent() == Parent())
-            c->Perform(CM_MOUSELEAVE, 1, 0);
+    if (origin == TMouseOrigin::Pointer && BoardParent())
+        ForwardToLinked(CM_MOUSELEAVE);
 }
 
 void TBoardHighlight::Click()
@@ -315,15 +333,45 @@ void TBoardHighlight::Click()
     Pin();
 }
 
+void TBoardHighlight::OpenPopupPinned(TOpenedBy by)
+{
+    if (LightUp() && BoardParent())
+        ForwardToLinked(CM_MOUSEENTER);
+    // Enter on a focused circle, like the walk, clicks it: its OnClick sees
+    // the popup showing and not yet pinned, as after a click under the pointer.
+    // A menu item's click is the item's own.
+    if (by != TOpenedBy::Menu)
+        TGraphicControl::Click();
+    Pin();
+    LetGoOfUnpinned();
+}
+
+void TBoardHighlight::LetGoOfUnpinned()
+{
+    // A circle its OnClick already let go of has nothing left to settle.
+    if (!FEntered)
+        return;
+    std::vector<TBoardHighlight*> set{this};
+    if (BoardParent())
+        for (TBoardHighlight* c : LinkedCircles())
+            set.push_back(c);
+    for (TBoardHighlight* c : set) {
+        if (!c->FEntered)
+            continue;
+        if (c->FPopup && !c->FPinned)
+            c->FPopup->Close(); // it is not showing: closed, and the set goes dark
+        else if (!c->GroupPopupOwner())
+            c->ClearEntered(); // nothing will ever close a popup for it
+    }
+}
+
 // Opening from the keyboard rather than on focus: showing a popup activates it
 // and takes the keyboard, so a popup on every Tab would pull the focus off the
 // board at each step. Enter opens the spot as a click on a hovered circle does,
 // pinned, with the keyboard in the popup.
 void TBoardHighlight::Activate()
 {
-    MouseEnter(0);
-    Click();
-    MouseLeave(0);
+    OpenPopupPinned(TOpenedBy::Keyboard);
 }
 
 bool TBoardHighlight::KeyPress(int key)
