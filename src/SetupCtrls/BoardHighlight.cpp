@@ -3,17 +3,12 @@
 #include "BoardImage.h"
 #include "PopupForm.h"
 #include "RadioPanel.h"
+#include "RingShading.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/controls/Menus.h"
 #include "kit/platform/Screen.h"
 
-#include <algorithm>
-#include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <typeinfo>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -138,224 +133,9 @@ QString TBoardHighlight::IdentifierFrom(QString text)
     return text;
 }
 
-// Each step is stored in single precision, as the images were first made, so
-// the result is the same to the last bit; channels round half to even.
-namespace {
-// The nearest whole number, halves to the even neighbour. For 0 <= v < 2^23,
-// adding 2^23 leaves no bits below the units, so the addition itself rounds in
-// the default to-nearest-even mode, without a call into the maths library;
-// strengths outside 0..1 can give other values, which take the library's way.
-inline int RoundHalfEven(float v)
-{
-    if (v >= 0.0f && v < 8388608.0f)
-        return int((v + 8388608.0f) - 8388608.0f);
-    return int(std::nearbyint(v));
-}
-} // namespace
-
-namespace {
-// Where each pixel of a W x H circle lies and, in the ring, its weight before
-// strength and white core. That depends on the size alone, and the circles of a
-// page come in runs of one size (eight range circles), so the last size's map
-// is kept and each circle of that size skips the distances and square roots.
-struct RingMap {
-    static constexpr float Outside = 2.0f; // on or beyond the rim: untouched
-    static constexpr float Inner = -1.0f;  // the inner disc: weight 0.16
-    int width = 0;
-    int height = 0;
-    std::vector<float> weight;           // per pixel, row by row
-    std::vector<std::pair<int, int>> span; // per row: first and one past the last pixel inside
-};
-
-const RingMap& RingMapFor(int W, int H)
-{
-    static RingMap map;
-    if (map.width == W && map.height == H)
-        return map;
-    map.width = W;
-    map.height = H;
-    map.weight.assign(std::size_t(W) * std::size_t(H), RingMap::Outside);
-    map.span.assign(std::size_t(H), {0, 0});
-    const float sx = 2.0f / float(W - 1);
-    const float sy = 2.0f / float(H - 1);
-    for (int r = 0; r < H; ++r) {
-        float* line = map.weight.data() + std::size_t(r) * std::size_t(W);
-        const float y = float(r) * sy - 1.0f;
-        const float yy = y * y;
-        int first = W, last = 0;
-        for (int c = 0; c < W; ++c) {
-            const float x = float(c) * sx - 1.0f;
-            const float xx = x * x;
-            const float d2 = xx + yy;
-            if (d2 >= 1.0f)
-                continue;
-            first = std::min(first, c);
-            last = c + 1;
-            if (double(d2) < 0.5929) {
-                line[c] = RingMap::Inner;
-                continue;
-            }
-            const float d = std::sqrt(d2);
-            const float off = std::fabs(d - 0.875f);
-            const float eight = 8.0f * off;
-            line[c] = 1.0f - eight;
-        }
-        map.span[std::size_t(r)] = first < last ? std::pair(first, last) : std::pair(0, 0);
-    }
-    return map;
-}
-} // namespace
-
-namespace {
-// The ring's channels, by the same single-precision steps; `Round` is the
-// rounding that the call's strength allows.
-template <int (*Round)(float)>
-inline QRgb ShadeRingPixel(QRgb pixel, float ring, float strength, const float colour[3], bool whiteCore)
-{
-    float w = ring;
-    float base[3] = {float(qRed(pixel)), float(qGreen(pixel)), float(qBlue(pixel))};
-    if (whiteCore) {
-        w = 2.0f * w;
-        if (w > 1.0f) {
-            base[0] = base[1] = base[2] = 255.0f;
-            w = 2.0f - w;
-        }
-    }
-    w = w * strength;
-    const float keep = 1.0f - w;
-    int out[3];
-    for (int k = 0; k < 3; ++k) {
-        const float a = keep * base[k];
-        const float b = w * colour[k];
-        const float sum = a + b;
-        out[k] = Round(sum);
-    }
-    return qRgb(out[0], out[1], out[2]);
-}
-
-// For sums known to lie in 0..255 (strengths in 0..1 keep them there).
-inline int RoundInRange(float v)
-{
-    return int((v + 8388608.0f) - 8388608.0f);
-}
-
-#if defined(__SSE2__)
-// The same pixel with the three channels side by side: each lane takes the very
-// steps of the scalar code (single-precision products and sums, the rounding by
-// adding and taking away 2^23), so the result is the same to the bit. Only for
-// sums in 0..255.
-inline QRgb ShadeRingPixelInRange(QRgb pixel, float ring, float strength, __m128 colour, bool whiteCore)
-{
-    float w = ring;
-    bool white = false;
-    if (whiteCore) {
-        w = 2.0f * w;
-        if (w > 1.0f) {
-            white = true;
-            w = 2.0f - w;
-        }
-    }
-    w = w * strength;
-    const float keep = 1.0f - w;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128 base = white ? _mm_set1_ps(255.0f)
-                              : _mm_cvtepi32_ps(_mm_unpacklo_epi16(
-                                    _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(pixel)), zero), zero));
-    const __m128 a = _mm_mul_ps(_mm_set1_ps(keep), base);
-    const __m128 b = _mm_mul_ps(_mm_set1_ps(w), colour);
-    const __m128 sum = _mm_add_ps(a, b);
-    const __m128 magic = _mm_set1_ps(8388608.0f);
-    const __m128i whole = _mm_cvttps_epi32(_mm_sub_ps(_mm_add_ps(sum, magic), magic));
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(whole, zero), zero);
-    return 0xFF000000u | (quint32(_mm_cvtsi128_si32(bytes)) & 0x00FFFFFFu);
-}
-
-// The ring colour in lanes of the pixel word's byte order: blue, green, red, alpha.
-using ColourLanes = __m128;
-inline ColourLanes LanesOf(const float colour[3])
-{
-    return _mm_setr_ps(colour[2], colour[1], colour[0], 0.0f);
-}
-
-// One ring pixel: by the lanes when the rounding is the one for sums in
-// 0..255, otherwise by the scalar steps.
-template <int (*Round)(float)>
-inline QRgb ShadeRingPixelFast(QRgb pixel, float ring, float strength, const float colour[3], ColourLanes lanes,
-                               bool whiteCore)
-{
-    if constexpr (Round == RoundInRange)
-        return ShadeRingPixelInRange(pixel, ring, strength, lanes, whiteCore);
-    else
-        return ShadeRingPixel<Round>(pixel, ring, strength, colour, whiteCore);
-}
-#else
-// Without SSE2 every ring pixel takes the scalar steps.
-struct ColourLanes {};
-inline ColourLanes LanesOf(const float*)
-{
-    return {};
-}
-
-template <int (*Round)(float)>
-inline QRgb ShadeRingPixelFast(QRgb pixel, float ring, float strength, const float colour[3], ColourLanes,
-                               bool whiteCore)
-{
-    return ShadeRingPixel<Round>(pixel, ring, strength, colour, whiteCore);
-}
-#endif
-
-template <int (*Round)(float)>
-void ShadeRingWith(QImage& bitmap, const RingMap& map, const quint32 inner[3][256], float strength,
-                   const float colour[3], bool whiteCore)
-{
-    const int W = map.width;
-    const ColourLanes colourLanes = LanesOf(colour);
-    for (int r = 0; r < map.height; ++r) {
-        auto* line = reinterpret_cast<QRgb*>(bitmap.scanLine(r));
-        const float* weights = map.weight.data() + std::size_t(r) * std::size_t(W);
-        const auto [first, last] = map.span[std::size_t(r)];
-        for (int c = first; c < last; ++c) {
-            const float ring = weights[c];
-            if (ring == RingMap::Inner) {
-                const QRgb p = line[c];
-                line[c] = 0xFF000000u | inner[0][(p >> 16) & 0xFF] | inner[1][(p >> 8) & 0xFF] | inner[2][p & 0xFF];
-            } else if (ring != RingMap::Outside) {
-                line[c] = ShadeRingPixelFast<Round>(line[c], ring, strength, colour, colourLanes, whiteCore);
-            }
-        }
-    }
-}
-} // namespace
-
 void TBoardHighlight::ShadeRing(QImage& bitmap, float strength, TColor color, bool whiteCore)
 {
-    const int W = bitmap.width();
-    const int H = bitmap.height();
-    if (W < 2 || H < 2)
-        return;
-    const RingMap& map = RingMapFor(W, H);
-    const float colour[3] = {float(color & 0xFF), float((color >> 8) & 0xFF), float((color >> 16) & 0xFF)};
-    // Inside the inner disc every pixel has the same weight, so a channel's new
-    // value depends on its old one alone: worked out once for each of the 256,
-    // by the very same steps, and kept in place in the pixel word.
-    quint32 inner[3][256];
-    {
-        const float w = 0.16f * strength;
-        const float keep = 1.0f - w;
-        for (int k = 0; k < 3; ++k) {
-            const float b = w * colour[k];
-            const int shift = 16 - 8 * k;
-            for (int v = 0; v < 256; ++v) {
-                const float a = keep * float(v);
-                const float sum = a + b;
-                inner[k][v] = (quint32(RoundHalfEven(sum)) & 0xFFu) << shift;
-            }
-        }
-    }
-    if (strength >= 0.0f && strength <= 1.0f)
-        ShadeRingWith<RoundInRange>(bitmap, map, inner, strength, colour, whiteCore);
-    else
-        ShadeRingWith<RoundHalfEven>(bitmap, map, inner, strength, colour, whiteCore);
+    RingShading::Shade(bitmap, strength, color, whiteCore);
 }
 
 TBoardImage* TBoardHighlight::BoardParent() const
@@ -479,34 +259,55 @@ void TBoardHighlight::Paint(TCanvas& canvas)
 void TBoardHighlight::WndProc(TMessage& message)
 {
     switch (message.Msg) {
-    case CM_MOUSEENTER: MouseEnter(message.WParam); return;
-    case CM_MOUSELEAVE: MouseLeave(message.WParam); return;
+    case CM_MOUSEENTER: MouseEnter(MouseOriginOf(message.WParam)); return;
+    case CM_MOUSELEAVE: MouseLeave(MouseOriginOf(message.WParam)); return;
     default: TGraphicControl::WndProc(message);
     }
 }
 
-void TBoardHighlight::MouseEnter(std::intptr_t wparam)
+TMouseOrigin TBoardHighlight::MouseOriginOf(std::intptr_t wparam)
+{
+    return wparam == 1 ? TMouseOrigin::ForwardedFromLink : TMouseOrigin::Pointer;
+}
+
+std::intptr_t TBoardHighlight::WParamOf(TMouseOrigin origin)
+{
+    return origin == TMouseOrigin::ForwardedFromLink ? 1 : 0;
+}
+
+bool TBoardHighlight::LightUp()
 {
     if (FEntered) {
         // Still lit for a popup the user minimised: showing brings it back.
         if (TBoardHighlight* owner = GroupPopupOwner(); owner && owner->FPopup->Minimized())
             owner->FPopup->Show();
-        return;
+        return false;
     }
     FEntered = true;
     Invalidate();
     if (FCreatePopup)
         ShowPopup();
-    if (wparam == 1 || !BoardParent())
-        return;
-    // Forwarded with 1, so the others do not forward it again; the owner of the
-    // group popup shows it even when the pointer came over another member.
-    for (TBoardHighlight* c : LinkedCircles())
-        if (c->Parent() == Parent())
-            c->Perform(CM_MOUSEENTER, 1, 0);
+    return true;
 }
 
-void TBoardHighlight::MouseLeave(std::intptr_t wparam)
+// Each member of the set hears it marked as forwarded, so that none passes it
+// on again.
+void TBoardHighlight::ForwardToLinked(unsigned msg)
+{
+    for (TBoardHighlight* c : LinkedCircles())
+        if (c->Parent() == Parent())
+            c->Perform(msg, WParamOf(TMouseOrigin::ForwardedFromLink), 0);
+}
+
+void TBoardHighlight::MouseEnter(TMouseOrigin origin)
+{
+    // The whole set lights up, and the owner of the group popup shows it even
+    // when the pointer came over another member.
+    if (LightUp() && origin == TMouseOrigin::Pointer && BoardParent())
+        ForwardToLinked(CM_MOUSEENTER);
+}
+
+void TBoardHighlight::MouseLeave(TMouseOrigin origin)
 {
     if (!FEntered)
         return;
@@ -522,11 +323,8 @@ void TBoardHighlight::MouseLeave(std::intptr_t wparam)
         // Nothing will ever close a popup for this circle: let it go dark now.
         ClearEntered();
     }
-    if (wparam == 1 || !BoardParent())
-        return;
-    for (TBoardHighlight* c : LinkedCircles())
-        if (c->Parent() == Parent())
-            c->Perform(CM_MOUSELEAVE, 1, 0);
+    if (origin == TMouseOrigin::Pointer && BoardParent())
+        ForwardToLinked(CM_MOUSELEAVE);
 }
 
 void TBoardHighlight::Click()
@@ -535,15 +333,45 @@ void TBoardHighlight::Click()
     Pin();
 }
 
+void TBoardHighlight::OpenPopupPinned(TOpenedBy by)
+{
+    if (LightUp() && BoardParent())
+        ForwardToLinked(CM_MOUSEENTER);
+    // Enter on a focused circle, like the walk, clicks it: its OnClick sees
+    // the popup showing and not yet pinned, as after a click under the pointer.
+    // A menu item's click is the item's own.
+    if (by != TOpenedBy::Menu)
+        TGraphicControl::Click();
+    Pin();
+    LetGoOfUnpinned();
+}
+
+void TBoardHighlight::LetGoOfUnpinned()
+{
+    // A circle its OnClick already let go of has nothing left to settle.
+    if (!FEntered)
+        return;
+    std::vector<TBoardHighlight*> set{this};
+    if (BoardParent())
+        for (TBoardHighlight* c : LinkedCircles())
+            set.push_back(c);
+    for (TBoardHighlight* c : set) {
+        if (!c->FEntered)
+            continue;
+        if (c->FPopup && !c->FPinned)
+            c->FPopup->Close(); // it is not showing: closed, and the set goes dark
+        else if (!c->GroupPopupOwner())
+            c->ClearEntered(); // nothing will ever close a popup for it
+    }
+}
+
 // Opening from the keyboard rather than on focus: showing a popup activates it
 // and takes the keyboard, so a popup on every Tab would pull the focus off the
 // board at each step. Enter opens the spot as a click on a hovered circle does,
 // pinned, with the keyboard in the popup.
 void TBoardHighlight::Activate()
 {
-    MouseEnter(0);
-    Click();
-    MouseLeave(0);
+    OpenPopupPinned(TOpenedBy::Keyboard);
 }
 
 bool TBoardHighlight::KeyPress(int key)

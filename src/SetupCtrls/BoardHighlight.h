@@ -4,7 +4,8 @@
 // linked: they light up together and share one popup and one menu item.
 //
 // The class is spread over three files: the control itself (BoardHighlight.cpp),
-// its popup (HighlightPopup.cpp) and its menu item (HighlightMenu.cpp).
+// its popup (HighlightPopup.cpp) and its menu item (HighlightMenu.cpp). The
+// looks' ring is shaded by RingShading.
 #pragma once
 
 #include "SetupTypes.h"
@@ -18,6 +19,18 @@ class TMainMenu;
 class TMenuItem;
 class TPopupForm;
 class TRadioPanel;
+
+// Where a circle's mouse enter or leave comes from: the pointer itself, or a
+// linked circle passing on its own, which the receiver does not pass on again.
+// In the message it travels as the WParam (0 and 1).
+enum class TMouseOrigin { Pointer, ForwardedFromLink };
+
+// What the user did to open a spot without the pointer.
+enum class TOpenedBy {
+    Keyboard,   // Enter or Space on the focused circle
+    Menu,       // the spot's item in the main menu
+    GuidedWalk, // Start in the help window, which opens the first spot
+};
 
 class TBoardHighlight : public TGraphicControl {
 public:
@@ -51,7 +64,7 @@ public:
 
     static QString StripAmpersands(QString text);
     static QString IdentifierFrom(QString text);
-    // Tints the ring of the ellipse inscribed in the bitmap; see the .cpp.
+    // Tints the ring of the ellipse inscribed in the bitmap; see RingShading.h.
     static void ShadeRing(QImage& bitmap, float strength, TColor color, bool whiteCore);
 
     void Paint(TCanvas& canvas) override;
@@ -62,9 +75,19 @@ public:
     // Once made, each look is a whole opaque picture of the circle's square.
     bool PaintsOpaque() const override;
     void WndProc(TMessage& message) override;
-    void MouseEnter(std::intptr_t wparam);
-    void MouseLeave(std::intptr_t wparam);
+    // A mouse message's WParam and the origin it stands for, both ways.
+    static TMouseOrigin MouseOriginOf(std::intptr_t wparam);
+    static std::intptr_t WParamOf(TMouseOrigin origin);
+    void MouseEnter(TMouseOrigin origin);
+    void MouseLeave(TMouseOrigin origin);
     void Click() override;
+    // Opens the spot's popup pinned, in the state a hover and a click leave
+    // it: the linked set lit, the popup shown, pinned and in front, the menu
+    // item checked; where there is no popup to pin, the set is left dark. From
+    // the keyboard and the walk it is a click on the circle: OnClick is raised,
+    // with the popup showing and before it is pinned. The keyboard's focus is
+    // the caller's to move.
+    void OpenPopupPinned(TOpenedBy by);
     // The keyboard's way in: Enter or Space opens the spot's popup pinned, as
     // the guided walk does; Escape closes it.
     void Activate() override;
@@ -105,6 +128,16 @@ private:
     void Prepare(TCanvas& canvas);
     void ShadePendingLooks() const;
     void ApplyPopupActive(bool value);
+    // Lit, with the popup shown if the circle makes one; a circle already lit
+    // only brings back its set's popup if the user minimised it. Returns
+    // whether the circle was dark.
+    bool LightUp();
+    // Passes the pointer's enter or leave on to the linked set, itself included.
+    void ForwardToLinked(unsigned msg);
+    // After pinning: whatever was left unpinned goes as the pointer's leave
+    // would take it, a popup that is not showing closed, a set without a
+    // popup dark.
+    void LetGoOfUnpinned();
 
     QImage FNormalImage;
     // The lit and bright looks hold what was beneath the circle until they are

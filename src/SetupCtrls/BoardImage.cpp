@@ -231,14 +231,10 @@ void TBoardImage::Paint(TCanvas& canvas)
 void TBoardImage::WndProc(TMessage& message)
 {
     if (message.Msg == WM_STARTWALK) {
-        // The walk: the first circle as if the pointer came over it, was
-        // clicked and left: its popup ends up open and pinned.
+        // The walk opens the first spot pinned, clicking its circle.
         if (!FFirst)
             return;
-        FFirst->MouseEnter(message.WParam);
-        FFirst->Click();
-        if (FFirst)
-            FFirst->MouseLeave(message.WParam);
+        FFirst->OpenPopupPinned(TOpenedBy::GuidedWalk);
         // The keyboard goes with the walk, as with the menu.
         if (FFirst && FFirst->TabStop())
             SetFocusedChild(FFirst);

@@ -124,9 +124,7 @@ void TBoardHighlight::MenuItemClick(TObject* Sender)
         }
         return;
     }
-    Perform(CM_MOUSEENTER, 0, 0);
-    Pin();
-    Perform(CM_MOUSELEAVE, 0, 0);
+    OpenPopupPinned(TOpenedBy::Menu);
     // The board's keyboard follows the menu and the walk, so that back on the
     // board Escape closes the spot being shown and Tab goes on from it.
     if (Parent() && TabStop())

@@ -3,6 +3,7 @@
 // window and list. Also the texts these show.
 #include "HelpForm.h"
 #include "PCIForm.h"
+#include "Rounding.h"
 #include "SetupSupporter.h"
 #include "TechForm.h"
 #include "driver/DriverLibrary.h"
@@ -17,7 +18,6 @@
 #include <QFont>
 #include <QTextEdit>
 #include <algorithm>
-#include <cmath>
 #include <exception>
 
 namespace {
@@ -43,18 +43,6 @@ QByteArray RtfText(const QString& text)
         }
     }
     return out;
-}
-
-// Rounds to the nearest integer, halves to the even neighbour.
-int RoundHalfEven(double v)
-{
-    const double lower = std::floor(v);
-    const double rest = v - lower;
-    if (rest > 0.5)
-        return int(lower) + 1;
-    if (rest < 0.5)
-        return int(lower);
-    return std::fmod(lower, 2.0) == 0.0 ? int(lower) : int(lower) + 1;
 }
 
 // The client area takes the size of the visible controls' bounding box, and

@@ -1,25 +1,15 @@
 #include "ThreeJumper.h"
 
 #include "RadioPanel.h"
+#include "Rounding.h"
 #include "kit/graphics/Canvas.h"
 #include "kit/controls/Label.h"
 #include "kit/kernel/WinControl.h"
 
 #include <algorithm>
-#include <cmath>
 #include <typeinfo>
 
 namespace {
-
-// Nearest integer, a tie going to the even neighbour (so 2.5 gives 2).
-int RoundHalfEven(double v)
-{
-    double f = std::floor(v);
-    const double diff = v - f;
-    if (diff > 0.5 || (diff == 0.5 && std::fmod(f, 2.0) != 0.0))
-        f += 1.0;
-    return int(f);
-}
 
 bool IsVertical(TOrientationType o) { return o == otLeft || o == otRight; }
 
