@@ -1,4 +1,7 @@
 # Two set-up commands: `make run` and `make test`. Both install what is missing first.
+# The builds are CMake presets (CMakePresets.json): dev in build/, release in
+# build-release/, asan in build-asan/, deb in build-deb/; BUILD, ASAN_BUILD and
+# DEB_BUILD put one elsewhere.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
@@ -8,7 +11,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --preset dev -B $(BUILD) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -20,7 +23,7 @@ test: build
 
 bench:
 	@bash scripts/install-deps.sh --bench
-	@cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --preset release >/dev/null
 	@cmake --build build-release -j $(JOBS) --target Settings baseline settings_bench stop_at_mark
 	@bash bench/run.sh build-release
 
@@ -61,7 +64,7 @@ deb:
 	@bash scripts/install-deps.sh
 	@bash scripts/install-deps.sh --deb
 	@export DEB_BUILD_MAINT_OPTIONS=hardening=+all; \
-	  cmake -S . -B $(DEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DSETTINGS_PROGRAM_ONLY=ON \
+	  cmake --preset deb -B $(DEB_BUILD) \
 	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	@cmake --build $(DEB_BUILD) -j $(JOBS)
@@ -77,17 +80,15 @@ deb-check: deb
 ASAN_BUILD ?= build-asan
 # Every report is fatal. Null-argument reports alone may be suppressed by the
 # file tests/sanitizers/ubsan.supp (Qt's own inline code), so they report first
-# and then halt_on_error stops the run.
-SANITIZE := -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined \
-  -fsanitize-recover=nonnull-attribute
+# and then halt_on_error stops the run. The compiler's side of it is the asan
+# preset's flags.
 FUZZ_SECONDS ?= 300
 STORM_SEEDS ?= 8
 STORM_ACTIONS ?= 25000
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer, leak checking on.
 test-asan: deps
-	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 $(SANITIZE)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE)" >/dev/null
+	@cmake --preset asan -B $(ASAN_BUILD) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen STORM_SEEDS=2 STORM_ACTIONS=5000 \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \

@@ -44,7 +44,6 @@ const QColor kTrace(32, 112, 56); // over copper
 const QColor kSilk(236, 238, 228);
 
 std::mt19937 rng(3300);
-double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng); }
 
 // Smooth value noise, used for the mask's uneven gloss and the backdrop's grain.
 class ValueNoise {
@@ -187,15 +186,6 @@ void trace(QPainter&, std::initializer_list<QPointF> pts, double width = 2.2)
 }
 
 void via(QPainter&, QPointF c) { vias.push_back(c); }
-
-// Helper for the many 45-degree runs: from a, straight in x to mid, then diagonal to b.
-void dogleg(QPainter& p, QPointF a, QPointF b, double bendX, double w = 2.0)
-{
-    const double dy = b.y() - a.y();
-    const double run = std::abs(dy);
-    const double dir = b.x() >= a.x() ? 1 : -1;
-    trace(p, {a, QPointF(bendX, a.y()), QPointF(bendX + dir * run, b.y()), b}, w);
-}
 
 // ---------------------------------------------------------------------------
 // Silkscreen

@@ -126,9 +126,11 @@ TEST_F(HighlightMouse, EnteringOneOfEightLinkedCirclesLightsAllAndOpensOnePopup)
     EXPECT_FALSE(power->Entered());
     ASSERT_NE(linked[3]->Popup(), nullptr);
     EXPECT_TRUE(linked[3]->Popup()->Visible());
-    for (TBoardHighlight* c : linked)
-        if (c != linked[3])
+    for (TBoardHighlight* c : linked) {
+        if (c != linked[3]) {
             EXPECT_EQ(c->Popup(), nullptr) << c->Name().toStdString();
+        }
+    }
     EXPECT_EQ(VisiblePopups(), 1);
 
     Settle();

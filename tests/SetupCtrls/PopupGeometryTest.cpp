@@ -128,8 +128,9 @@ TEST_F(PopupGeometry, ChildControlsFollowTheClientSize)
         EXPECT_EQ(c->BoundsRect(), e.bounds) << e.name;
         EXPECT_EQ(c->Handle()->geometry(), e.bounds) << e.name;
         EXPECT_EQ(c->Anchors(), e.anchors) << e.name;
-        if (e.caption)
+        if (e.caption) {
             EXPECT_EQ(dynamic_cast<TButton*>(c)->Caption(), QLatin1String(e.caption)) << e.name;
+        }
     }
     EXPECT_EQ(popup->PopupStatus, Child<TStatusBar>(popup, "PopupStatus"));
     auto* memo = Child<TMemo>(popup, "StatusMemo");
@@ -271,8 +272,9 @@ TEST_F(PopupGeometry, PopupIsKeptOnTheScreen)
         EXPECT_EQ(popup->BoundsRect().topLeft(), want) << k.screen.width() << " " << k.panelAt.x();
         EXPECT_EQ(outer.topLeft(), want) << k.screen.width() << " " << k.panelAt.x();
         EXPECT_EQ(popup->BoundsRect().size(), outer.size());
-        if (k.edge == Right)
+        if (k.edge == Right) {
             EXPECT_EQ(outer.right() + 1, k.screen.width());
+        }
     }
 }
 

@@ -115,9 +115,11 @@ TEST_F(ThreeJumperPaint, DefaultJumperMatchesTheWorkedExample)
     for (TJumperState state : {jsOpen, jsLeft, jsRight}) {
         jumper->SetJumperState(state);
         Render();
-        for (const Probe& p : probes)
-            if (p.state == state)
+        for (const Probe& p : probes) {
+            if (p.state == state) {
                 EXPECT_EQ(At(p.x, p.y), expected[p.kind]) << "state " << int(state) << " at " << p.x << "," << p.y;
+            }
+        }
     }
     // Nothing is drawn outside the jumper's rectangle.
     EXPECT_EQ(image.pixel(jumper->Left() - 1, jumper->Top() + 9), Rgb(kParentColor));

@@ -54,8 +54,9 @@ TEST(DesktopIcons, SmallIconIsTheIconReducedWithItsShape)
                     alpha += qAlpha(c), r += qRed(c), g += qGreen(c), b += qBlue(c);
                 }
             const QRgb seen = png.pixel(x, y);
-            if (alpha == 0)
+            if (alpha == 0) {
                 EXPECT_EQ(qAlpha(seen), 0) << x << "," << y;
+            }
             if (alpha == 4 * 255) {
                 EXPECT_EQ(qAlpha(seen), 255) << x << "," << y;
                 EXPECT_NEAR(qRed(seen), r / 4, 2) << x << "," << y;
@@ -94,8 +95,9 @@ TEST(DesktopIcons, ScalableIconCoversExactlyTheOpaquePixels)
         for (int x = 0; x < 32; ++x) {
             const QRgb want = icon.pixel(x, y);
             EXPECT_EQ(covered[y][x], qAlpha(want) ? 1 : 0) << x << "," << y;
-            if (qAlpha(want))
+            if (qAlpha(want)) {
                 EXPECT_EQ(drawn.pixel(x, y), want) << x << "," << y;
+            }
         }
 }
 

@@ -170,8 +170,9 @@ TEST_P(DriverLibraryCaseTest, OneRunBindsExactlyTheNamesTheLibraryExports)
         }
         ASSERT_NE(entry.value(), nullptr) << entry.name;
         // Each variable must hold the export of its own name.
-        if (entry.place != 1)
+        if (entry.place != 1) {
             EXPECT_EQ(CallFixtureEntry(entry.value()), entry.place) << entry.name;
+        }
     }
 }
 

@@ -155,8 +155,9 @@ TEST_F(PageAtRatio, PopupOpensAtItsPixelPlaceWithItsJumperInDevicePixels)
     EXPECT_EQ(panel.pixel(jumper.left() * r, y), qRgb(0, 0, 0));
     EXPECT_EQ(panel.pixel(jumper.left() * r + r - 1, y), qRgb(0, 0, 0));
     EXPECT_EQ(panel.pixel(jumper.left() * r + r, y), qRgb(128, 0, 0));
-    if (r == 2)
+    if (r == 2) {
         EXPECT_GT(MixedBlocks(panel, jumper, 2), 8);
+    }
 }
 
 } // namespace

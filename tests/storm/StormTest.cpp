@@ -766,10 +766,11 @@ private:
             const bool active = shown && owner->Popup()->Active();
             TMenuItem* item = members.front()->FindMenuItem();
             EXPECT_NE(item, nullptr) << "no menu item for " << key.first.toStdString();
-            if (item)
+            if (item) {
                 EXPECT_EQ(item->Checked(), pinned)
                     << key.first.toStdString() << ": check mark " << item->Checked() << ", popup shown " << shown
                     << ", pinned " << (owner && owner->Pinned());
+            }
             for (TBoardHighlight* c : members) {
                 const bool lit = c->Entered() || c->PopupActive();
                 const bool bright = c->Entered() && c->PopupActive();

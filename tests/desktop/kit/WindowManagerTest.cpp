@@ -797,10 +797,12 @@ TEST_F(DesktopForms, PopupAsksForACloseButtonOnly)
     EXPECT_TRUE(motif[0] & functionsGiven);
     EXPECT_EQ(motif[1] & (resize | move | minimise | maximise | close), resize | move | close);
     // The managers that publish what they allow agree at least on closing.
-    if (!popupActions.isEmpty())
+    if (!popupActions.isEmpty()) {
         EXPECT_TRUE(popupActions.contains(QStringLiteral("CLOSE")));
-    if (!helpActions.isEmpty())
+    }
+    if (!helpActions.isEmpty()) {
         EXPECT_TRUE(helpActions.contains(QStringLiteral("MINIMIZE")));
+    }
 }
 
 } // namespace
