@@ -176,8 +176,9 @@ TEST_F(OpenPinned, EachWayLeavesThePageAsAHoverAndAClickDo)
             EXPECT_EQ(opened.State(), clicked.State()) << what;
             EXPECT_EQ(opened.clicks - clicksBefore, way == Way::Menu ? 0 : 1) << what;
             TBoardHighlight* target = opened.circles[std::size_t(start.target)];
-            if (way != Way::Keyboard)
+            if (way != Way::Keyboard) {
                 EXPECT_EQ(opened.board->FocusedChild(), target) << what;
+            }
         }
     }
 }

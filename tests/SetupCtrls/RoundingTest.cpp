@@ -55,8 +55,9 @@ TEST(RoundHalfEven, TiesGoToTheEvenNeighbourOtherValuesToTheNearest)
     // The same in single precision, for the values a float holds exactly.
     for (const Case& k : cases) {
         const float f = float(k.value);
-        if (double(f) == k.value)
+        if (double(f) == k.value) {
             EXPECT_EQ(RoundHalfEven(f), k.want) << "float " << k.value;
+        }
     }
 }
 
