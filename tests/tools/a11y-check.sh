@@ -11,7 +11,7 @@ bash "$here/../../scripts/install-deps.sh" --a11y
 if [ -z "${A11Y_CHECK_SESSION:-}" ]; then
   exec env A11Y_CHECK_SESSION=1 dbus-run-session -- bash "$0" "$build"
 fi
-. "$here/../lib/xserver.sh"
+. "$here/../lib/checks.sh"
 trap stop_started EXIT
 
 # Xvfb on a display it picks itself and openbox, ready (tests/lib/xserver.sh);
@@ -21,7 +21,7 @@ start_group "$session_logs/at-spi.log" /usr/libexec/at-spi-bus-launcher --launch
 sleep 1
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$build/src/app/Settings" 2>/dev/null &
 track $!
-xdotool search --sync --onlyvisible --name '^Instructions for Settings utility$' >/dev/null
+wait_for 30 is_visible "Instructions for Settings utility"
 sleep 0.5
 xdotool key Return # the walk opens External Power
 sleep 1

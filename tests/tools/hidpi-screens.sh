@@ -10,7 +10,7 @@ out=${2:-$build/screens}
 mkdir -p "$out"
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/../../scripts/install-deps.sh" --screenshots
-. "$here/../lib/xserver.sh"
+. "$here/../lib/checks.sh"
 trap stop_started EXIT
 
 # The same logical screen, 1280 x 800, at both ratios: the window, the
@@ -21,7 +21,7 @@ for scale in 1 2; do
   QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=$scale "$build/src/app/Settings" 2>/dev/null &
   track $!
   # The help window opens by itself shortly after the main window.
-  xdotool search --sync --onlyvisible --name '^Instructions for Settings utility$' >/dev/null
+  wait_for 30 is_visible "Instructions for Settings utility"
   sleep 1
   import -window root "$out/started-${scale}x.png"
   # The help window has the keyboard: Enter starts the walk at the first spot.
