@@ -137,6 +137,8 @@ public:
         invariants = std::make_unique<PageInvariants>(form, [](const QString& broken) {
             ADD_FAILURE() << broken.toStdString();
         });
+        // Shown and idle once: the board has been drawn and made its menu items.
+        invariants->ExpectMenuItems();
         circles = invariants->Circles();
         ASSERT_EQ(circles.size(), 14u);
         // Every step of a drawn jumper by the user is heard, to tell which

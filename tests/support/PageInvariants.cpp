@@ -100,12 +100,16 @@ void PageInvariants::CheckControls()
                .arg(StateName(form->BusPowerJumper->JumperState()), bus ? "checked" : "unchecked"));
 
     // Each linked set: one popup, and its menu item checked while it is pinned and shown.
-    for (const Set& set : Sets()) {
+    const std::vector<Set> sets = Sets();
+    for (const Set& set : sets)
+        if (set.members.front()->FindMenuItem())
+            menuItemsExpected = true;
+    for (const Set& set : sets) {
         TBoardHighlight* owner = Owner(set);
         const bool shown = owner && owner->Popup()->Visible();
         const bool pinned = shown && owner->Pinned();
         TMenuItem* item = set.members.front()->FindMenuItem();
-        Expect(item != nullptr, QStringLiteral("no menu item for %1").arg(set.title));
+        Expect(item || !menuItemsExpected, QStringLiteral("no menu item for %1").arg(set.title));
         if (item)
             Expect(item->Checked() == pinned, QStringLiteral("%1: check mark %2, popup shown %3, pinned %4")
                                                   .arg(set.title)

@@ -44,6 +44,10 @@ public:
     // A key steps at most the drawn jumper that had the focus when it was
     // pressed; `stepped` are the jumpers the key stepped.
     void CheckKey(const std::vector<TThreeJumper*>& stepped, const TThreeJumper* focused, const QString& key);
+    // Every linked set has its item in the page's menu. The circles make their
+    // items when the board is first drawn: from then on, once one has been
+    // seen, or from now on when the caller knows the page has been drawn.
+    void ExpectMenuItems() { menuItemsExpected = true; }
     // The drawn jumper that has the keyboard, if any.
     TThreeJumper* FocusedJumper() const;
 
@@ -61,4 +65,5 @@ private:
     TMainForm* form;
     Report report;
     std::vector<TBoardHighlight*> circles;
+    bool menuItemsExpected = false;
 };
