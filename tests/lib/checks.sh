@@ -36,8 +36,20 @@ settled() { # limit command...
   done
   return 1
 }
-visible_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
-any_window() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
+# The first window whose name is the title given. xdotool's search walks the
+# window tree, and a window that goes away meanwhile ends it with an X error
+# and no answer: that search is made again, an answer of "none" must be one.
+find_window() { # [--onlyvisible] title
+  local out _
+  for _ in 1 2 3 4 5; do
+    out=$(xdotool search "${@:1:$#-1}" --name "^${!#}\$" 2>&1)
+    case "$out" in *"X Error"*) sleep 0.05; continue ;; esac
+    break
+  done
+  printf '%s\n' "$out" | grep -m1 '^[0-9][0-9]*$'
+}
+visible_window() { find_window --onlyvisible "$1"; }
+any_window() { find_window "$1"; }
 is_visible() { [ -n "$(visible_window "$1")" ]; }
 is_hidden() { [ -z "$(visible_window "$1")" ]; }
 shot() { root_image "$OUT/$1.png"; }
