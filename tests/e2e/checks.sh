@@ -31,6 +31,7 @@ track "$app"
 # --- start: the maximised main window with the photograph centred ------------
 check "main window \"Setup\" shown" wait_for 30 is_visible Setup
 if is_hidden Setup; then
+  fail "main window \"Setup\" still shown after it was found"
   echo "end-to-end: the program did not start; its standard error:"
   cat "$out/stderr.log"
   exit 1
