@@ -41,7 +41,7 @@ install: build
 
 validate: build
 	@bash scripts/install-deps.sh --validate
-	@bash scripts/validate-install.sh $(BUILD)
+	@bash tests/tools/validate-install.sh $(BUILD)
 
 e2e: build
 	@bash tests/e2e/run.sh $(BUILD)
@@ -73,7 +73,7 @@ deb:
 	@ls -l $(DEB_BUILD)/settings_*.deb
 
 deb-check: deb
-	@bash scripts/deb-check.sh $(DEB_BUILD)
+	@bash tests/tools/deb-check.sh $(DEB_BUILD)
 
 # ---- Reliability: sanitizers, random input storm, fuzzing, memcheck ----------
 .PHONY: test-asan storm xstorm fuzz memcheck
@@ -101,14 +101,13 @@ storm: build
 	@QT_QPA_PLATFORM=offscreen STORM_SEEDS=$(STORM_SEEDS) STORM_ACTIONS=$(STORM_ACTIONS) $(BUILD)/tests/storm_tests
 
 # The storm on a real X server under every window manager, XSTORM_SECONDS each,
-# on display XSTORM_DISPLAY; screenshots in $(BUILD)/xstorm.
+# on a display the X server picks itself; screenshots in $(BUILD)/xstorm.
 XSTORM_SECONDS ?= 600
-XSTORM_DISPLAY ?= :97
 XSTORM_MANAGERS ?= openbox xfwm4 mutter kwin icewm gnome-wayland plasma-wayland
 xstorm: build
 	@bash scripts/install-deps.sh --xstorm-all
 	@for wm in $(XSTORM_MANAGERS); do \
-	  bash tests/xstorm/run.sh $(BUILD) $$wm $(XSTORM_DISPLAY) $(XSTORM_SECONDS) --shots $(CURDIR)/$(BUILD)/xstorm || exit 1; \
+	  bash tests/xstorm/run.sh $(BUILD) $$wm $(XSTORM_SECONDS) --shots $(CURDIR)/$(BUILD)/xstorm || exit 1; \
 	done
 
 # The rich-text reader under libFuzzer for FUZZ_SECONDS.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the program side by side with the baseline window in one run, under
 # a real X server (Xvfb with a window manager), and prints one table.
-# Usage: bench/run.sh BUILD_DIR [RUNS]; BENCH_DISPLAY picks the X display (:91).
+# Usage: bench/run.sh BUILD_DIR [RUNS]. The X server picks its own display
+# number (tests/lib/xserver.sh).
 set -euo pipefail
 build=$1
 runs=${2:-10}
@@ -11,16 +12,11 @@ driver=$build/bench/settings_bench
 stopper=$(realpath "$build/bench/libstop_at_mark.so")
 raw=$(mktemp)
 
-display=${BENCH_DISPLAY:-:91}
-Xvfb $display -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $wm $xvfb 2>/dev/null || true; rm -f $raw' EXIT
-sleep 0.5
-DISPLAY=$display openbox >/dev/null 2>&1 &
-wm=$!
-sleep 0.5
-export DISPLAY=$display
-DISPLAY=$display xdotool mousemove 5 790
+. "$(dirname "$0")/../tests/lib/xserver.sh"
+trap 'stop_started; rm -f $raw' EXIT
+# Xvfb and openbox, waited for until openbox manages the screen.
+x_session 1280x800 openbox >/dev/null
+xdotool mousemove 5 790
 
 # Both programs give their start-up marks through the logging category
 # settings.trace; the preloaded library prints each with the time and ends the

@@ -33,7 +33,7 @@ case "${1:-}" in
     xserver-xorg-core xserver-xorg-video-dummy
     weston xwayland at-spi2-core python3-pyatspi
     kwin-wayland util-linux mount iproute2) ;;
-  # make deb and scripts/deb-check.sh: CPack's DEB generator needs dpkg-shlibdeps
+  # make deb and tests/tools/deb-check.sh: CPack's DEB generator needs dpkg-shlibdeps
   # and file; the check runs lintian and the installed program under Xvfb.
   --deb) packages+=(dpkg-dev file lintian xvfb openbox xdotool x11-utils imagemagick) ;;
 esac

@@ -13,20 +13,20 @@ mkdir -p "$2"
 OUT=$(cd "$2" && pwd)
 program=$build/src/app/Settings
 probe=$build/tests/e2e/e2e_probe
-. "$here/../e2e/lib.sh"
+. "$here/../lib/checks.sh"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE QT_SCALE_FACTOR
 read -r screen_w screen_h < <(screen_size)
 help_title="Instructions for Settings utility"
 range_title="Output Voltage Range Jumpers"
 app=""
-cleanup() { [ -z "$app" ] || { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; }; }
-trap cleanup EXIT
+trap stop_started EXIT
 
 # The pointer rests at the bottom left of the work area, clear of panels and taskbars.
 read -r wx wy ww wh < <(work_area)
 xdotool mousemove $((wx + 5)) $((wy + wh - 5))
 "$program" >"$OUT/stdout.log" 2>"$OUT/stderr.log" &
 app=$!
+track "$app"
 if ! wait_for 30 is_visible Setup; then
   fail "main window \"Setup\" shown"
   cat "$OUT/stderr.log"
@@ -265,12 +265,9 @@ if ! exit_by_file_menu "$app" $((cx + 20)) $((cy + menu_h + 40)) 07-file-menu; t
 else
   wait "$app"
   status=$?
+  forget "$app"
   check "File > Exit ends the program with 0 (got $status)" [ "$status" -eq 0 ]
   app=""
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "desktop checks: $failures check(s) failed"
-  exit 1
-fi
-echo "desktop checks: all passed"
+report "desktop checks"

@@ -10,10 +10,11 @@
 #   (mutter and kwin_wayland, the program on their XWayland); name
 #   "two-screens", "wayland", "gnome-wayland" or "plasma-wayland" to run only
 #   those. Under the last two the same checks run as under the X11 managers.
-# Displays: DESKTOP_DISPLAY (default :110) and the next four for the managers,
-# DESKTOP_XORG_DISPLAY (default :130) for the two monitors; weston picks its own,
-# and so does XWayland under gnome-wayland and plasma-wayland, in a namespace of
-# its own where it cannot meet another X server (tests/desktop/wayland-session.sh).
+# Displays: every X server picks a free display number itself (Xvfb and Xorg
+# through tests/lib/xserver.sh, XWayland under weston and the two Wayland
+# sessions by its compositor; under gnome-wayland and plasma-wayland in a
+# namespace of its own, tests/desktop/wayland-session.sh), so the tier runs
+# beside any other X server on the machine.
 # Each part prints PASS or FAIL lines with what it measured; output, screenshots
 # and a summary stay in BUILD_DIR/desktops. Exits 1 when anything failed.
 set -uo pipefail
@@ -54,28 +55,22 @@ for f in "$build/src/app/Settings" "$build/tests/e2e/e2e_probe"; do
 done
 rm -rf "$out"
 mkdir -p "$out"
-base=${DESKTOP_DISPLAY:-:110}
-base=${base#:}
-xorg_display=${DESKTOP_XORG_DISPLAY:-:130}
 
 failed=()
-n=0
 for m in "${managers[@]}"; do
   start=$SECONDS
   mkdir -p "$out/$m"
-  display=":$((base + n))"
-  case "$m" in two-screens|wayland|gnome-wayland|plasma-wayland) ;; *) n=$((n + 1)) ;; esac
   echo "=== $m"
   case "$m" in
     two-screens)
-      bash "$here/two-screens.sh" "$build" "$out/$m" openbox "$xorg_display" ;;
+      bash "$here/two-screens.sh" "$build" "$out/$m" openbox ;;
     wayland)
       bash "$here/wayland.sh" "$build" "$out/$m" ;;
     gnome-wayland|plasma-wayland)
       DESKTOP_UNDER=1 bash "$here/wayland-session.sh" --size 1280x800 --logs "$out/$m/session" "${m%-wayland}" \
         bash "$0" "$build" "$m" "$out/$m" ;;
     *)
-      DESKTOP_UNDER=1 bash "$here/session.sh" --size 1280x800 --logs "$out/$m/session" "$m" "$display" \
+      DESKTOP_UNDER=1 bash "$here/../lib/xserver.sh" --size 1280x800 --logs "$out/$m/session" "$m" \
         bash "$0" "$build" "$m" "$out/$m" ;;
   esac 2>&1 | tee "$out/$m/output.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || failed+=("$m")

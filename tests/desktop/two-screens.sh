@@ -5,40 +5,26 @@
 # other. Checked: a hovered popup opens where the page places it on the main
 # window's monitor, and is kept on that monitor's work area.
 # Every check prints PASS or FAIL with the figures measured; exits 1 on a failure.
-# Usage: tests/desktop/two-screens.sh BUILD_DIR OUT_DIR MANAGER DISPLAY
+# The X server picks its own display number (tests/lib/xserver.sh).
+# Usage: tests/desktop/two-screens.sh BUILD_DIR OUT_DIR MANAGER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-
-if [ "${1:-}" = "--checks" ]; then
-  shift
-else
-  [ $# -eq 4 ] || { sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
-  build=$1 out=$2 manager=$3 display=$4
-  mkdir -p "$out"
-  out=$(cd "$out" && pwd)
-  export DISPLAY=$display
-  if xdpyinfo >/dev/null 2>&1; then echo "FAIL display $display is taken by another X server"; exit 1; fi
-  # Xorg as the server; its own process group, ended by that group's id.
-  setsid Xorg "$display" -config "$here/xorg-dummy.conf" -logfile "$out/xorg.log" \
-    -nolisten tcp -noreset -novtswitch -sharevts >"$out/xorg.out" 2>&1 </dev/null &
-  xorg=$!
-  trap 'kill -TERM -- "-$xorg" 2>/dev/null; wait "$xorg" 2>/dev/null' EXIT
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  if ! xdpyinfo >/dev/null 2>&1; then echo "FAIL Xorg with the dummy driver did not start"; tail "$out/xorg.out"; exit 1; fi
-  # The dummy driver's outputs are DUMMY0, DUMMY1, ...; the second has no mode yet.
-  xrandr --addmode DUMMY1 1024x768 && xrandr --output DUMMY1 --mode 1024x768 --right-of DUMMY0
-  bash "$here/session.sh" --no-server --logs "$out/session" "$manager" "$display" \
-    bash "$0" --checks "$build" "$out"
-  exit $?
-fi
-
+[ $# -eq 3 ] || { sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 build=$(cd "$1" && pwd)
-OUT=$2
+mkdir -p "$2"
+OUT=$(cd "$2" && pwd)
+manager=$3
 program=$build/src/app/Settings
-. "$here/../e2e/lib.sh"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE QT_SCALE_FACTOR
+. "$here/../lib/checks.sh"
 app=""
-trap '[ -z "$app" ] || { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; }' EXIT
+trap stop_started EXIT
+session_home "$OUT/session"
+start_xorg_dummy "$here/xorg-dummy.conf" "$OUT" || { fail "Xorg with the dummy driver started"; exit 1; }
+# The dummy driver's outputs are DUMMY0, DUMMY1, ...; the second has no mode yet.
+xrandr --addmode DUMMY1 1024x768 && xrandr --output DUMMY1 --mode 1024x768 --right-of DUMMY0
+start_manager "$manager" "$OUT/session" || { fail "$manager started on Xorg"; exit 1; }
+echo "session: $manager ready on $DISPLAY (Xorg, dummy driver)"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE QT_SCALE_FACTOR
 
 # Monitors "x y w h", in xrandr's order.
 monitors() { xrandr --listactivemonitors | awk 'NR > 1 {split($3, g, "[x/+]"); print g[5], g[6], g[1], g[3]}'; }
@@ -58,6 +44,7 @@ monitor_work_area() { # x y w h of the monitor
 xdotool mousemove 5 5
 "$program" >"$OUT/stdout.log" 2>"$OUT/stderr.log" &
 app=$!
+track "$app"
 if ! wait_for 30 is_visible Setup; then fail "main window \"Setup\" shown"; cat "$OUT/stderr.log"; exit 1; fi
 main=$(visible_window Setup)
 wait_for 5 framed "$main"
@@ -122,8 +109,4 @@ for k in 0 1; do
 done
 
 xdotool key --window "$main" alt+F4 2>/dev/null
-if [ "$failures" -ne 0 ]; then
-  echo "two screens: $failures check(s) failed"
-  exit 1
-fi
-echo "two screens: all checks passed"
+report "two screens"

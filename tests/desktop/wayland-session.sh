@@ -113,74 +113,14 @@ export HOME=$logs/home XDG_CONFIG_HOME=$logs/home/.config XDG_CACHE_HOME=$logs/h
 rm -rf "$HOME"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 
-groups=()  # process group ids of what this script started
+# Process groups, polling, and the checks that XWayland answers and the
+# compositor manages its screen: tests/lib/xserver.sh.
+. "$(dirname "$0")/../lib/xserver.sh"
 announcer=""  # the compositor's command of ours, when outside its group
-cleanup() {
-  local g
-  [ -z "$announcer" ] || kill "$announcer" 2>/dev/null
-  announcer=""
-  for g in "${groups[@]}"; do kill -TERM -- "-$g" 2>/dev/null; done
-  for g in "${groups[@]}"; do
-    for _ in $(seq 30); do
-      kill -0 -- "-$g" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill -KILL -- "-$g" 2>/dev/null
-  done
-  groups=()
-}
 sleeper=""
-trap 'cleanup; [ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null' EXIT
+trap 'stop_started; [ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null' EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
-
-start_group() { # log, command...: a new process group; its id is left in $started
-  local log=$1; shift
-  setsid "$@" >"$log" 2>&1 </dev/null &
-  started=$!
-  groups+=("$started")
-}
-wait_for() { # seconds, then a command polled until it succeeds
-  local end=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ $SECONDS -ge "$end" ] && return 1
-    sleep 0.1
-  done
-}
-alive() { kill -0 "$1" 2>/dev/null; }
-server_up() { xdpyinfo >/dev/null 2>&1; }
-# The server answering is XWayland (it names its outputs XWAYLAND<n>), not some
-# other X server that holds the display number.
-is_xwayland() { xrandr 2>/dev/null | grep -q '^XWAYLAND[0-9]* connected'; }
-wm_managing() {
-  local w back
-  w=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
-  [ -n "$w" ] || return 1
-  back=$(xprop -id "$w" -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
-  [ "$back" = "$w" ]
-}
-# CPU time so far (clock ticks) of every process in a process group.
-group_ticks() {
-  local sum=0 pid f
-  for pid in $(ps -o pid= -g "$1" 2>/dev/null); do
-    f=$(cut -d' ' -f14,15 "/proc/$pid/stat" 2>/dev/null) || continue
-    [ -n "$f" ] && sum=$((sum + ${f% *} + ${f#* }))
-  done
-  echo "$sum"
-}
-# Set up is done when the compositor's processes have used no CPU for a second.
-settle() { # process group, limit in seconds
-  local end=$((SECONDS + $2)) last now quiet=0
-  last=$(group_ticks "$1")
-  while [ $SECONDS -lt "$end" ]; do
-    sleep 0.25
-    now=$(group_ticks "$1")
-    if [ "$now" = "$last" ]; then quiet=$((quiet + 1)); else quiet=0; fi
-    [ $quiet -ge 4 ] && return 0
-    last=$now
-  done
-  return 1
-}
 
 # Both compositors start a command of ours once XWayland is up, with the
 # session's DISPLAY, XAUTHORITY and WAYLAND_DISPLAY in its environment: it writes
@@ -221,17 +161,18 @@ for attempt in 1 2; do
     xauthority=$(sed -n 's/^XAUTHORITY=//p' "$announced")
     wayland_display=$(sed -n 's/^WAYLAND_DISPLAY=//p' "$announced")
     announcer=$(sed -n 's/^ANNOUNCER=//p' "$announced")
+    [ -z "$announcer" ] || track "$announcer"
     export DISPLAY=$display
     if [ -n "$xauthority" ]; then export XAUTHORITY=$xauthority; else unset XAUTHORITY; fi
     if [ -n "$display" ] && wait_for 20 server_up && wait_for 10 is_xwayland && wait_for 30 wm_managing &&
-       { settle "$comp" 15 || true; } && alive "$comp" && wm_managing; then
+       { settle "$comp" 15 || true; } && running "$comp" && wm_managing; then
       ready=1
       break
     fi
   fi
   echo "session: $name did not come up (try $attempt); the last of $logs/$compositor.log:" >&2
   tail -n 20 "$logs/$compositor.log" >&2
-  cleanup
+  stop_started
   sleep 0.5
 done
 [ "$ready" = 1 ] || exit 1
@@ -253,12 +194,12 @@ if [ $# -gt 0 ]; then
   "$@"
   status=$?
   # The compositor must have lived through the command.
-  if ! alive "$comp"; then
+  if ! running "$comp"; then
     echo "session: $compositor ended during the command; the last of $logs/$compositor.log:" >&2
     tail -n 20 "$logs/$compositor.log" >&2
     [ $status -ne 0 ] || status=1
   fi
-  cleanup
+  stop_started
   exit $status
 fi
 while :; do

@@ -18,7 +18,7 @@ build=$(cd "$1" && pwd)
 mkdir -p "$2"
 OUT=$(cd "$2" && pwd)
 program=$build/src/app/Settings
-. "$here/../e2e/lib.sh"
+. "$here/../lib/checks.sh"
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR DISPLAY
 export XDG_RUNTIME_DIR=$OUT/runtime
 rm -rf "$XDG_RUNTIME_DIR"
@@ -26,17 +26,11 @@ mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 socket=wayland-settings-$$
 w=1280 h=800
 
-groups=() app=""
-cleanup() {
-  [ -z "$app" ] || kill "$app" 2>/dev/null
-  local g
-  for g in "${groups[@]}"; do kill -TERM -- "-$g" 2>/dev/null; done
-}
-trap cleanup EXIT
+app=""
+trap stop_started EXIT
 
-setsid weston --backend=headless-backend.so --xwayland --socket="$socket" --idle-time=0 \
-  --width=$w --height=$h >"$OUT/weston.log" 2>&1 </dev/null &
-groups+=($!)
+start_group "$OUT/weston.log" weston --backend=headless-backend.so --xwayland --socket="$socket" --idle-time=0 \
+  --width=$w --height=$h
 # Weston chooses XWayland's display itself and says which.
 xdisplay_of_weston() { sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$OUT/weston.log" | head -1; }
 if ! wait_for 20 sh -c "[ -S '$XDG_RUNTIME_DIR/$socket' ] && grep -q 'xserver listening on display' '$OUT/weston.log'"; then
@@ -45,15 +39,15 @@ if ! wait_for 20 sh -c "[ -S '$XDG_RUNTIME_DIR/$socket' ] && grep -q 'xserver li
   exit 1
 fi
 export DISPLAY=$(xdisplay_of_weston) WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland
-setsid /usr/libexec/at-spi-bus-launcher --launch-immediately >"$OUT/at-spi.log" 2>&1 </dev/null &
-groups+=($!)
+start_group "$OUT/at-spi.log" /usr/libexec/at-spi-bus-launcher --launch-immediately
 
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$OUT/stdout.log" 2>"$OUT/stderr.log" &
 app=$!
+track "$app"
 check "on weston (WAYLAND_DISPLAY=$WAYLAND_DISPLAY), the main window opens on XWayland's display $DISPLAY" \
   wait_for 30 is_visible Setup
 check "that X server is XWayland ($(xrandr 2>/dev/null | awk '/ connected/ {print $1; exit}'))" \
-  sh -c "xrandr 2>/dev/null | grep -q '^XWAYLAND[0-9]* connected'"
+  is_xwayland
 check "no Wayland plugin was tried" sh -c "! grep -qi wayland '$OUT/stderr.log'"
 help_title="Instructions for Settings utility"
 check "help window opens by itself" wait_for 15 is_visible "$help_title"
@@ -73,18 +67,15 @@ check "help window client ${hw}x$hh at $hx,$hy on the ${w}x$h output (seen: $siz
 /usr/bin/python3 "$here/exit-menu.py" Settings >"$OUT/exit-menu.log" 2>&1
 chosen=$?
 check "File > Exit chosen through the accessibility bus $(head -c 200 "$OUT/exit-menu.log")" [ "$chosen" -eq 0 ]
-wait_for 10 sh -c "! { [ -e /proc/$app ] && ! grep -q '^State:.*Z' /proc/$app/status 2>/dev/null; }"
+wait_for 10 ended "$app"
 if running "$app"; then
   fail "File > Exit ends the program"
 else
   wait "$app"
   status=$?
+  forget "$app"
   check "File > Exit ends the program with 0 (got $status)" [ "$status" -eq 0 ]
   app=""
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "wayland: $failures check(s) failed"
-  exit 1
-fi
-echo "wayland: all checks passed"
+report wayland

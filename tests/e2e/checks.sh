@@ -14,16 +14,11 @@ probe=$build/tests/e2e/e2e_probe
 mkdir -p "$OUT"
 out=$(cd "$OUT" && pwd)
 OUT=$out
-. "$here/lib.sh"
+. "$here/../lib/checks.sh"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_SESSION_TYPE QT_SCALE_FACTOR
 read -r screen_w screen_h < <(screen_size)
 app=""
-started=()  # the program's runs, ended by their id
-cleanup() {
-  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
-  for pid in "${started[@]}"; do wait "$pid" 2>/dev/null; done
-}
-trap cleanup EXIT
+trap stop_started EXIT  # the program's runs, ended by their id
 
 # The pointer rests at the bottom left of the work area, clear of panels and taskbars.
 read -r wx wy ww wh < <(work_area)
@@ -31,11 +26,12 @@ xdotool mousemove $((wx + 5)) $((wy + wh - 5))
 
 "$program" >"$out/stdout.log" 2>"$out/stderr.log" &
 app=$!
-started+=("$app")
+track "$app"
 
 # --- start: the maximised main window with the photograph centred ------------
 check "main window \"Setup\" shown" wait_for 30 is_visible Setup
 if is_hidden Setup; then
+  fail "main window \"Setup\" still shown after it was found"
   echo "end-to-end: the program did not start; its standard error:"
   cat "$out/stderr.log"
   exit 1
@@ -205,6 +201,7 @@ if ! exit_by_file_menu "$app" "$away_x" "$away_y" 10-file-menu; then
 else
   wait "$app"
   status=$?
+  forget "$app"
   check "File > Exit ends the program with 0 (got $status)" [ "$status" -eq 0 ]
 fi
 app=""
@@ -213,16 +210,13 @@ check "no font messages on standard error" sh -c "! grep -qi font '$out/stderr.l
 # --- a Wayland session starts the program through XWayland ------------------------------
 WAYLAND_DISPLAY=wayland-e2e XDG_SESSION_TYPE=wayland "$program" >"$out/wayland-stdout.log" 2>"$out/wayland-stderr.log" &
 app=$!
-started+=("$app")
+track "$app"
 check "on a Wayland session the main window opens on the X server" wait_for 10 is_visible Setup
 check "no Wayland plugin was tried" sh -c "! grep -qi wayland '$out/wayland-stderr.log'"
 kill "$app" 2>/dev/null
 wait "$app" 2>/dev/null
+forget "$app"
 app=""
 
 echo "screenshots: $out"
-if [ "$failures" -ne 0 ]; then
-  echo "end-to-end: $failures check(s) failed"
-  exit 1
-fi
-echo "end-to-end: all checks passed"
+report end-to-end

@@ -4,8 +4,9 @@
 # (xdotool), checked by window names, visibility, geometry and screen pixels.
 # Every check prints PASS or FAIL; the run fails when any check fails.
 # Screenshots stay in BUILD_DIR/e2e. The checks are checks.sh beside this file;
-# the session (X server and window manager) is tests/desktop/session.sh.
-# Usage: tests/e2e/run.sh [BUILD_DIR]   (display :87, or E2E_DISPLAY)
+# the session (X server on a display it picks itself, and the window manager)
+# is tests/lib/xserver.sh.
+# Usage: tests/e2e/run.sh [BUILD_DIR]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -16,10 +17,5 @@ for f in "$build/src/app/Settings" "$build/tests/e2e/e2e_probe"; do
 done
 rm -rf "$out"
 mkdir -p "$out"
-display=${E2E_DISPLAY:-:87}
-if DISPLAY=$display xdpyinfo >/dev/null 2>&1; then
-  echo "FAIL display $display is taken by another X server; choose another with E2E_DISPLAY"
-  exit 1
-fi
-bash "$here/../desktop/session.sh" --size 1280x800 --logs "$out/session" openbox "$display" \
+bash "$here/../lib/xserver.sh" --size 1280x800 --logs "$out/session" openbox \
   bash "$here/checks.sh" "$build" "$out"

@@ -25,6 +25,7 @@
 #include "kit/controls/Menus.h"
 #include "kit/controls/RadioButton.h"
 #include "kit/platform/Screen.h"
+#include "support/PageInvariants.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -56,16 +57,8 @@
 
 namespace {
 
-const QStringList kRanges{"0 to 2.5V", "0 to 5V", "0 to 10V", "-2.5 to 2.5V", "-5 to 5V", "-10 to 10 V"};
-
-// The range table: list index for the range and polarity jumpers.
-int TableIndex(TJumperState range, TJumperState polarity)
-{
-    const int span = range == jsRight ? 0 : range == jsLeft ? 1 : 2;
-    return span + (polarity == jsRight ? 0 : 3);
-}
-
-const char* StateName(TJumperState s) { return s == jsLeft ? "jsLeft" : s == jsRight ? "jsRight" : "jsOpen"; }
+const QStringList& kRanges = PageInvariants::kRanges;
+const auto StateName = PageInvariants::StateName;
 
 std::vector<std::uint32_t> SeedsFromEnvironment()
 {
@@ -141,9 +134,12 @@ public:
         }
         ASSERT_NE(form->SetSup->HelpForm(), nullptr);
         ASSERT_NE(form->SetSup->TechForm(), nullptr);
-        for (int i = 0; i < form->BoardImage1->ControlCount(); ++i)
-            if (auto* c = dynamic_cast<TBoardHighlight*>(form->BoardImage1->Controls(i)))
-                circles.push_back(c);
+        invariants = std::make_unique<PageInvariants>(form, [](const QString& broken) {
+            ADD_FAILURE() << broken.toStdString();
+        });
+        // Shown and idle once: the board has been drawn and made its menu items.
+        invariants->ExpectMenuItems();
+        circles = invariants->Circles();
         ASSERT_EQ(circles.size(), 14u);
         // Every step of a drawn jumper by the user is heard, to tell which
         // control a key reached.
@@ -304,7 +300,7 @@ private:
         return ClickAt(c->ClientToScreen(QPoint(Random(std::max(1, r.width())), Random(std::max(1, r.height())))));
     }
 
-    std::vector<TThreeJumper*> Jumpers() const { return {form->RangeJumper, form->PolarityJumper, form->BusPowerJumper}; }
+    std::vector<TThreeJumper*> Jumpers() const { return invariants->Jumpers(); }
 
     // Keys go to the focused widget of the active window, as typing does.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -324,17 +320,11 @@ private:
 
     void Typed(QWidget* target, const std::string& what, const std::function<void()>& send)
     {
-        TThreeJumper* focused = nullptr;
-        for (TThreeJumper* j : Jumpers())
-            if (j->Focused())
-                focused = j;
+        const TThreeJumper* focused = invariants->FocusedJumper();
         stepped.clear();
         send();
-        for (TThreeJumper* j : stepped)
-            EXPECT_EQ(j, focused) << "key " << what << " on " << target->metaObject()->className() << " stepped "
-                                  << j->Name().toStdString() << ", which did not have the focus ("
-                                  << (focused ? focused->Name().toStdString() : std::string("no drawn jumper had it"))
-                                  << ")";
+        invariants->CheckKey(stepped, focused,
+                             QString::fromStdString(what) + " on " + target->metaObject()->className());
         stepped.clear();
     }
 
@@ -726,61 +716,12 @@ private:
 
     // ---- invariants ----------------------------------------------------------
 
+    // The page's rules (tests/support/PageInvariants), then no exception
+    // reported by the program since the start.
     void CheckInvariants()
     {
-        // The range list and the two range jumpers.
-        const TJumperState range = form->RangeJumper->JumperState();
-        const TJumperState polarity = form->PolarityJumper->JumperState();
-        EXPECT_NE(polarity, jsOpen) << "the polarity jumper is left open";
-        const int index = form->ComboBox1->ItemIndex();
-        const QString text = form->ComboBox1->Text();
-        if (index >= 0) {
-            EXPECT_EQ(index, TableIndex(range, polarity))
-                << "list entry " << index << " beside range " << StateName(range) << ", polarity " << StateName(polarity);
-            EXPECT_EQ(text, kRanges[index]) << "the list shows \"" << text.toStdString() << "\" for entry " << index;
-        } else {
-            // Typed text that names no range: the jumpers keep their setting.
-            EXPECT_FALSE(kRanges.contains(text)) << "\"" << text.toStdString() << "\" names a range but none is selected";
-        }
-
-        // The power jumper and the radio buttons.
-        const bool bus = form->BusPowerRadio->Checked();
-        EXPECT_NE(bus, form->ExtPowerRadio->Checked()) << "both or neither power buttons checked";
-        EXPECT_EQ(form->BusPowerJumper->JumperState() == jsRight, bus)
-            << "power jumper " << StateName(form->BusPowerJumper->JumperState()) << " with USB Bus Powered "
-            << (bus ? "checked" : "unchecked");
-
-        // Each linked set: its popup, its menu item and its circles' looks.
-        std::map<std::pair<QString, int>, std::vector<TBoardHighlight*>> sets;
-        for (TBoardHighlight* c : circles)
-            sets[{c->Title(), int(c->HighlightType())}].push_back(c);
-        for (const auto& [key, members] : sets) {
-            TBoardHighlight* owner = nullptr;
-            for (TBoardHighlight* c : members)
-                if (c->Popup()) {
-                    EXPECT_EQ(owner, nullptr) << "two popups for " << key.first.toStdString();
-                    owner = c;
-                }
-            const bool shown = owner && owner->Popup()->Visible();
-            const bool pinned = shown && owner->Pinned();
-            const bool active = shown && owner->Popup()->Active();
-            TMenuItem* item = members.front()->FindMenuItem();
-            EXPECT_NE(item, nullptr) << "no menu item for " << key.first.toStdString();
-            if (item) {
-                EXPECT_EQ(item->Checked(), pinned)
-                    << key.first.toStdString() << ": check mark " << item->Checked() << ", popup shown " << shown
-                    << ", pinned " << (owner && owner->Pinned());
-            }
-            for (TBoardHighlight* c : members) {
-                const bool lit = c->Entered() || c->PopupActive();
-                const bool bright = c->Entered() && c->PopupActive();
-                EXPECT_EQ(lit, shown) << c->Name().toStdString() << " lit " << lit << " while its popup is "
-                                      << (shown ? "shown" : "hidden");
-                EXPECT_EQ(bright, active) << c->Name().toStdString() << " bright " << bright
-                                          << " while its popup is " << (active ? "" : "not ") << "the active window";
-            }
-        }
-
+        invariants->CheckControls();
+        invariants->CheckLooks();
         EXPECT_TRUE(reports.isEmpty()) << "exception reported: " << reports.join(" | ").toStdString();
     }
 
@@ -789,6 +730,7 @@ private:
     std::deque<std::string> history;
     std::unique_ptr<TApplication> app;
     TMainForm* form = nullptr;
+    std::unique_ptr<PageInvariants> invariants;
     std::vector<TBoardHighlight*> circles;
     std::vector<TThreeJumper*> stepped; // by the user, since the last key
     QStringList reports;

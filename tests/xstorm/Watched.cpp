@@ -25,6 +25,7 @@
 #include "kit/controls/RadioButton.h"
 #include "kit/platform/SessionBus.h"
 #include "kit/platform/SessionPlatform.h"
+#include "../support/PageInvariants.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -44,21 +45,11 @@
 
 namespace {
 
-const char* StateName(TJumperState s) { return s == jsLeft ? "jsLeft" : s == jsRight ? "jsRight" : "jsOpen"; }
-
-int TableIndex(TJumperState range, TJumperState polarity)
-{
-    const int span = range == jsRight ? 0 : range == jsLeft ? 1 : 2;
-    return span + (polarity == jsRight ? 0 : 3);
-}
-
 class Watcher : public QObject {
 public:
-    explicit Watcher(TMainForm* form) : form(form)
+    explicit Watcher(TMainForm* form)
+        : form(form), invariants(form, [this](const QString& broken) { Fail(broken); }), circles(invariants.Circles())
     {
-        for (int i = 0; i < form->BoardImage1->ControlCount(); ++i)
-            if (auto* c = dynamic_cast<TBoardHighlight*>(form->BoardImage1->Controls(i)))
-                circles.push_back(c);
         for (TThreeJumper* j : Jumpers()) {
             TNotifyEvent page = j->OnClick;
             j->OnClick = [this, j, page](TObject* sender) {
@@ -91,10 +82,7 @@ protected:
                 keyPending = true;
                 keyId = id;
                 stepped.clear();
-                focusedAtKey = nullptr;
-                for (TThreeJumper* j : Jumpers())
-                    if (j->Focused())
-                        focusedAtKey = j;
+                focusedAtKey = invariants.FocusedJumper();
                 keyTarget = o->metaObject()->className();
             }
             Schedule();
@@ -123,7 +111,7 @@ protected:
     }
 
 private:
-    std::vector<TThreeJumper*> Jumpers() const { return {form->RangeJumper, form->PolarityJumper, form->BusPowerJumper}; }
+    std::vector<TThreeJumper*> Jumpers() const { return invariants.Jumpers(); }
 
     void Schedule()
     {
@@ -140,91 +128,30 @@ private:
             std::fprintf(stderr, "xstorm invariant: %s\n", qPrintable(what));
     }
 
-    void Expect(bool ok, const QString& what)
-    {
-        if (!ok)
-            Fail(what);
-    }
-
     // The drawn jumpers a key stepped: only the one that had the focus.
     void CheckKey()
     {
         keyPending = false;
-        for (TThreeJumper* j : stepped)
-            Expect(j == focusedAtKey, QStringLiteral("a key on %1 stepped %2, which did not have the focus (%3)")
-                                          .arg(keyTarget, j->Name(),
-                                               focusedAtKey ? focusedAtKey->Name() : QStringLiteral("no drawn jumper had it")));
+        invariants.CheckKey(stepped, focusedAtKey, QStringLiteral("on %1").arg(keyTarget));
         stepped.clear();
     }
 
-    // After every event: the rules that hold at every moment.
+    // After every event: the page's controls agree (tests/support/PageInvariants).
     void Check()
     {
         checkPosted = false;
         ++checks;
         if (keyPending)
             CheckKey();
-        const TJumperState range = form->RangeJumper->JumperState();
-        const TJumperState polarity = form->PolarityJumper->JumperState();
-        Expect(polarity != jsOpen, QStringLiteral("the polarity jumper is open"));
-        const int index = form->ComboBox1->ItemIndex();
-        if (index >= 0)
-            Expect(index == TableIndex(range, polarity), QStringLiteral("list entry %1 beside range %2, polarity %3")
-                                                             .arg(index)
-                                                             .arg(StateName(range), StateName(polarity)));
-        const bool bus = form->BusPowerRadio->Checked();
-        Expect(bus != form->ExtPowerRadio->Checked(), QStringLiteral("both or neither power buttons checked"));
-        Expect((form->BusPowerJumper->JumperState() == jsRight) == bus,
-               QStringLiteral("power jumper %1 with USB Bus Powered %2")
-                   .arg(StateName(form->BusPowerJumper->JumperState()), bus ? "checked" : "unchecked"));
-        for (const auto& [title, members] : Sets()) {
-            TBoardHighlight* owner = Owner(members);
-            const bool pinned = owner && owner->Popup()->Visible() && owner->Pinned();
-            if (TMenuItem* item = members.front()->FindMenuItem())
-                Expect(item->Checked() == pinned, QStringLiteral("%1: menu check mark %2, popup pinned and shown %3")
-                                                      .arg(title)
-                                                      .arg(item->Checked())
-                                                      .arg(pinned));
-        }
+        invariants.CheckControls();
     }
 
     // After a quiet moment: the looks, which follow the window system's
     // activation, and the map for the driver.
     void QuietCheck()
     {
-        for (const auto& [title, members] : Sets()) {
-            TBoardHighlight* owner = Owner(members);
-            const bool shown = owner && owner->Popup()->Visible();
-            for (TBoardHighlight* c : members) {
-                const bool lit = c->Entered() || c->PopupActive();
-                Expect(lit == shown, QStringLiteral("%1 lit %2 (pointer on it %3, popup active %4) while its popup is %5")
-                                         .arg(c->Name())
-                                         .arg(lit)
-                                         .arg(c->Entered())
-                                         .arg(c->PopupActive())
-                                         .arg(shown ? "shown" : "hidden"));
-            }
-        }
+        invariants.CheckLooks();
         WriteMap();
-    }
-
-    std::map<QString, std::vector<TBoardHighlight*>> Sets() const
-    {
-        std::map<QString, std::vector<TBoardHighlight*>> sets;
-        for (TBoardHighlight* c : circles)
-            sets[c->Title() + QString::number(int(c->HighlightType()))].push_back(c);
-        return sets;
-    }
-
-    TBoardHighlight* Owner(const std::vector<TBoardHighlight*>& members)
-    {
-        TBoardHighlight* owner = nullptr;
-        for (TBoardHighlight* c : members)
-            if (c->Popup()) {
-                Expect(!owner, QStringLiteral("two popups for %1").arg(c->Title()));
-                owner = c;
-            }
-        return owner;
     }
 
     static QString Rect(const QRect& r) { return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
@@ -310,6 +237,7 @@ private:
     }
 
     TMainForm* form;
+    PageInvariants invariants;
     std::vector<TBoardHighlight*> circles;
     std::vector<TThreeJumper*> stepped;
     TThreeJumper* focusedAtKey = nullptr;

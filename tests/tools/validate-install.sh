@@ -3,23 +3,19 @@
 # will read: the menu entry with desktop-file-validate, the AppStream file with
 # appstreamcli, and that the entry, the icons and the AppStream file name the
 # same program and the same id.
-# Usage: scripts/validate-install.sh [BUILD_DIR]
-set -euo pipefail
+# Usage: tests/tools/validate-install.sh [BUILD_DIR]
+set -uo pipefail
 build=${1:-build}
+. "$(dirname "$0")/../lib/checks.sh"
 id=com.kx3300.Settings
 prefix=/usr/local
 stage=$(cd "$build" && pwd)/install-check
 rm -rf "$stage"
-DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null
+DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL cmake --install"; exit 1; }
 
 root=$stage$prefix
 desktop=$root/share/applications/$id.desktop
 metainfo=$root/share/metainfo/$id.metainfo.xml
-fail=0
-check() { # description command...
-  local what=$1; shift
-  if "$@"; then echo "PASS $what"; else echo "FAIL $what"; fail=1; fi
-}
 
 check "program installed: bin/Settings" test -x "$root/bin/Settings"
 check "menu entry installed: share/applications/$id.desktop" test -f "$desktop"
@@ -41,4 +37,4 @@ check "the AppStream file launches $id.desktop" grep -q "<launchable type=\"desk
 check "the AppStream id is $id" grep -q "<id>$id</id>" "$metainfo"
 version=$("$root/bin/Settings" --version | sed -n 's/^Settings //p')
 check "the AppStream release is the program's version ($version)" grep -q "<release version=\"$version\"" "$metainfo"
-exit $fail
+report validate-install

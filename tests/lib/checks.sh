@@ -1,7 +1,11 @@
-# Shell helpers of the end-to-end and desktop checks, sourced by them: PASS/FAIL
-# counting, polling, windows found by name, their client and frame geometry as
-# the X server and the window manager report it, and screenshots.
-# Needs OUT (the folder for screenshots) set by the sourcing script.
+# Shell helpers of the test scripts, sourced by them: PASS/FAIL counting,
+# polling (tests/lib/xserver.sh), windows found by name, their client and frame
+# geometry as the X server and the window manager report it, screenshots, and
+# File > Exit chosen as a user does.
+# Screenshots (shot) go to OUT, set by the sourcing script.
+[ -z "${_TESTS_CHECKS_SH:-}" ] || return 0
+_TESTS_CHECKS_SH=1
+. "$(dirname "${BASH_SOURCE[0]}")/xserver.sh"
 
 failures=0
 pass() { echo "PASS $*"; }
@@ -10,16 +14,15 @@ check() { # description, then a command that succeeds when the check holds; retu
   local what=$1; shift
   if "$@"; then pass "$what"; else fail "$what"; return 1; fi
 }
-
-# Polls until a command succeeds, for at most $1 seconds.
-wait_for() {
-  local limit=$1; shift
-  local end=$((SECONDS + limit))
-  until "$@"; do
-    [ $SECONDS -ge $end ] && return 1
-    sleep 0.1
-  done
+# The closing line of a script's checks, and its exit status: 1 when any failed.
+report() { # name
+  if [ "$failures" -ne 0 ]; then
+    echo "$1: $failures check(s) failed"
+    return 1
+  fi
+  echo "$1: all checks passed"
 }
+
 # Waits until a window's figures (printed by a command) stay the same for half a
 # second: a window manager may move or resize a window in several steps.
 settled() { # limit command...
@@ -33,8 +36,20 @@ settled() { # limit command...
   done
   return 1
 }
-visible_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
-any_window() { xdotool search --name "^$1\$" 2>/dev/null | head -1; }
+# The first window whose name is the title given. xdotool's search walks the
+# window tree, and a window that goes away meanwhile ends it with an X error
+# and no answer: that search is made again, an answer of "none" must be one.
+find_window() { # [--onlyvisible] title
+  local out _
+  for _ in 1 2 3 4 5; do
+    out=$(xdotool search "${@:1:$#-1}" --name "^${!#}\$" 2>&1)
+    case "$out" in *"X Error"*) sleep 0.05; continue ;; esac
+    break
+  done
+  printf '%s\n' "$out" | grep -m1 '^[0-9][0-9]*$'
+}
+visible_window() { find_window --onlyvisible "$1"; }
+any_window() { find_window "$1"; }
 is_visible() { [ -n "$(visible_window "$1")" ]; }
 is_hidden() { [ -z "$(visible_window "$1")" ]; }
 shot() { root_image "$OUT/$1.png"; }
@@ -73,7 +88,7 @@ active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # pager asks: _NET_ACTIVE_WINDOW, _NET_CLOSE_WINDOW, _NET_WM_STATE. XWayland
 # names its outputs XWAYLAND<n>; screenshots there: root_image.
 xwayland=0
-xrandr 2>/dev/null | grep -q '^XWAYLAND[0-9]* connected' && xwayland=1
+is_xwayland && xwayland=1
 # Outer (frame) geometry "x y w h".
 outer_geometry() {
   local x y w h l r t b
@@ -118,8 +133,6 @@ work_area() {
   fi
 }
 screen_size() { xdpyinfo | awk '/dimensions:/ {split($2, d, "x"); print d[1], d[2]; exit}'; }
-running() { [ -e "/proc/$1" ] && ! grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null; }
-ended() { ! running "$1"; }
 
 # File > Exit from the keyboard: a click at x,y gives the main window the
 # keyboard, Alt+F opens the menu, E chooses Exit. On a busy machine the menu can

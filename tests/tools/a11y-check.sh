@@ -3,30 +3,25 @@
 # with its own accessibility bus: the tree with the guided walk's first popup
 # open, then the events while the keyboard moves among the circles, opens the
 # range jumpers' popup and moves the range jumper.
-# Usage: scripts/a11y-check.sh [BUILD_DIR]
+# Usage: tests/tools/a11y-check.sh [BUILD_DIR]
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
-bash "$here/install-deps.sh" --a11y
+bash "$here/../../scripts/install-deps.sh" --a11y
 if [ -z "${A11Y_CHECK_SESSION:-}" ]; then
   exec env A11Y_CHECK_SESSION=1 dbus-run-session -- bash "$0" "$build"
 fi
+. "$here/../lib/checks.sh"
+trap stop_started EXIT
 
-display=${A11Y_DISPLAY:-:90}
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-app="" bus="" wm=""
-trap 'kill $app $bus $wm $xvfb 2>/dev/null || true' EXIT
-sleep 0.5
-export DISPLAY=$display
-openbox >/dev/null 2>&1 &
-wm=$!
-/usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-bus=$!
+# Xvfb on a display it picks itself and openbox, ready (tests/lib/xserver.sh);
+# the session bus of dbus-run-session above carries the accessibility bus.
+x_session 1280x800 openbox >/dev/null
+start_group "$session_logs/at-spi.log" /usr/libexec/at-spi-bus-launcher --launch-immediately
 sleep 1
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$build/src/app/Settings" 2>/dev/null &
-app=$!
-xdotool search --sync --onlyvisible --name '^Instructions for Settings utility$' >/dev/null
+track $!
+wait_for 30 is_visible "Instructions for Settings utility"
 sleep 0.5
 xdotool key Return # the walk opens External Power
 sleep 1
