@@ -30,22 +30,13 @@
 # group's id.
 set -uo pipefail
 
-size=1280x800
-logs=""
+# Process groups, polling, the checks that XWayland answers and the compositor
+# manages its screen, and the command line shared with the X
+# sessions: tests/lib/xserver.sh.
+. "$(dirname "$0")/../lib/xserver.sh"
 args=("$@")
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --size) size=$2; shift 2 ;;
-    --logs) logs=$2; shift 2 ;;
-    --) shift; break ;;
-    -*) echo "session: unknown option $1" >&2; exit 2 ;;
-    *) break ;;
-  esac
-done
-if [ $# -lt 1 ]; then
-  sed -n '9,20p' "$0" | sed 's/^# \{0,1\}//' >&2
-  exit 2
-fi
+session_options 9 20 "$0" "$@" || exit 2
+set -- "${session_args[@]}"
 desktop=$1
 shift
 case "$desktop" in
@@ -113,9 +104,6 @@ export HOME=$logs/home XDG_CONFIG_HOME=$logs/home/.config XDG_CACHE_HOME=$logs/h
 rm -rf "$HOME"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 
-# Process groups, polling, and the checks that XWayland answers and the
-# compositor manages its screen: tests/lib/xserver.sh.
-. "$(dirname "$0")/../lib/xserver.sh"
 announcer=""  # the compositor's command of ours, when outside its group
 sleeper=""
 trap 'stop_started; [ -z "$sleeper" ] || kill "$sleeper" 2>/dev/null' EXIT

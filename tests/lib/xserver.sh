@@ -27,6 +27,30 @@
 [ -z "${_TESTS_XSERVER_SH:-}" ] || return 0
 _TESTS_XSERVER_SH=1
 
+# ---- the session scripts' command line ------------------------------------------
+# --size WxH and --logs DIR (in $size and $logs), then what is left in
+# session_args. With nothing left it prints the usage, lines FIRST to LAST of
+# the script's head, and fails.
+session_options() { # first last script args...
+  local first=$1 last=$2 script=$3
+  shift 3
+  size=1280x800 logs=""
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --size) size=$2; shift 2 ;;
+      --logs) logs=$2; shift 2 ;;
+      --) shift; break ;;
+      -*) echo "session: unknown option $1" >&2; return 2 ;;
+      *) break ;;
+    esac
+  done
+  if [ $# -lt 1 ]; then
+    sed -n "${first},${last}p" "$script" | sed 's/^# \{0,1\}//' >&2
+    return 2
+  fi
+  session_args=("$@")
+}
+
 # ---- processes -----------------------------------------------------------------
 groups=()   # process group ids of what was started with start_group
 tracked=()  # single processes, ended by their id
@@ -219,20 +243,8 @@ x_session() { # WxH manager [logs-dir]
 # ---- run as a command: the session wrapper --------------------------------------------
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -uo pipefail
-  size=1280x800 logs=""
-  while [ $# -gt 0 ]; do
-    case "$1" in
-      --size) size=$2; shift 2 ;;
-      --logs) logs=$2; shift 2 ;;
-      --) shift; break ;;
-      -*) echo "session: unknown option $1" >&2; exit 2 ;;
-      *) break ;;
-    esac
-  done
-  if [ $# -lt 1 ]; then
-    sed -n '12,22p' "$0" | sed 's/^# \{0,1\}//' >&2
-    exit 2
-  fi
+  session_options 12 22 "$0" "$@" || exit 2
+  set -- "${session_args[@]}"
   manager=$1
   shift
   wm_command "$manager" || exit 2
