@@ -178,21 +178,5 @@ version=$("$compositor" --version 2>/dev/null | head -1)
 [ -n "$version" ] || version=$("$logs/bin/kwin_wayland" --version 2>/dev/null | head -1)
 echo "session: $name ready on $DISPLAY (${version:-$compositor}, XWayland $(xdpyinfo | awk '/^X.Org version/ {print $3}'), WAYLAND_DISPLAY=$WAYLAND_DISPLAY, XAUTHORITY=${XAUTHORITY:-none}, logs $logs)"
 
-if [ $# -gt 0 ]; then
-  "$@"
-  status=$?
-  # The compositor must have lived through the command.
-  if ! running "$comp"; then
-    echo "session: $compositor ended during the command; the last of $logs/$compositor.log:" >&2
-    tail -n 20 "$logs/$compositor.log" >&2
-    [ $status -ne 0 ] || status=1
-  fi
-  stop_started
-  exit $status
-fi
-while :; do
-  sleep 3600 &
-  sleeper=$!
-  wait "$sleeper" 2>/dev/null
-  kill "$sleeper" 2>/dev/null
-done
+# The compositor must live through the command.
+hold_session "$compositor" "$comp" "$logs/$compositor.log" "$@"

@@ -51,6 +51,33 @@ session_options() { # first last script args...
   session_args=("$@")
 }
 
+# ---- holding a session ------------------------------------------------------------
+# Runs the command and exits with its status, failing it when the window manager
+# or compositor (its process group, its log) ended meanwhile; without a command,
+# holds the session until a signal ends the script. Either way what was started
+# is ended by the EXIT trap or here.
+hold_session() { # name group log [command...]
+  local name=$1 group=$2 log=$3 status
+  shift 3
+  if [ $# -gt 0 ]; then
+    "$@"
+    status=$?
+    if [ -n "$group" ] && ! running "$group"; then
+      echo "session: $name ended during the command; the last of $log:" >&2
+      tail -n 20 "$log" >&2
+      [ $status -ne 0 ] || status=1
+    fi
+    stop_started
+    exit $status
+  fi
+  while :; do
+    sleep 3600 &
+    sleeper=$!
+    wait "$sleeper" 2>/dev/null
+    kill "$sleeper" 2>/dev/null
+  done
+}
+
 # ---- processes -----------------------------------------------------------------
 groups=()   # process group ids of what was started with start_group
 tracked=()  # single processes, ended by their id
@@ -257,22 +284,5 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   logs=$(cd "$logs" && pwd)
   session_home "$logs"
   x_session "$size" "$manager" "$logs" || exit 1
-  if [ $# -gt 0 ]; then
-    "$@"
-    status=$?
-    if [ -n "$wm_group" ] && ! running "$wm_group"; then
-      echo "session: $manager ended during the command; the last of $session_logs/$manager.log:" >&2
-      tail -n 20 "$session_logs/$manager.log" >&2
-      [ $status -ne 0 ] || status=1
-    fi
-    stop_started
-    exit $status
-  fi
-  # No command: hold the session until told to stop.
-  while :; do
-    sleep 3600 &
-    sleeper=$!
-    wait "$sleeper" 2>/dev/null
-    kill "$sleeper" 2>/dev/null
-  done
+  hold_session "$manager" "$wm_group" "$session_logs/$manager.log" "$@"
 fi
