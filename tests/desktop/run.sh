@@ -6,10 +6,10 @@
 #
 # Usage: tests/desktop/run.sh [BUILD_DIR] [MANAGER...]
 #   MANAGER: openbox xfwm4 mutter kwin icewm (default: all five), then the two
-#   monitors (under openbox), weston, and GNOME's and Plasma's Wayland sessions
-#   (mutter and kwin_wayland, the program on their XWayland); name
-#   "two-screens", "wayland", "gnome-wayland" or "plasma-wayland" to run only
-#   those. Under the last two the same checks run as under the X11 managers.
+#   monitors (under openbox), a tiling manager (i3: tests/desktop/tiling.sh),
+#   weston, and GNOME's and Plasma's Wayland sessions (mutter and kwin_wayland,
+#   the program on their XWayland); name "two-screens", "i3", "wayland",
+#   "gnome-wayland" or "plasma-wayland" to run only those. Under the last two the same checks run as under the X11 managers.
 # Displays: every X server picks a free display number itself (Xvfb and Xorg
 # through tests/lib/xserver.sh, XWayland under weston and the two Wayland
 # sessions by its compositor; under gnome-wayland and plasma-wayland in a
@@ -22,7 +22,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-build}" && pwd)
 shift || true
 managers=("$@")
-[ ${#managers[@]} -gt 0 ] || managers=(openbox xfwm4 mutter kwin icewm two-screens wayland gnome-wayland plasma-wayland)
+[ ${#managers[@]} -gt 0 ] || managers=(openbox xfwm4 mutter kwin icewm two-screens i3 wayland gnome-wayland plasma-wayland)
 out=$build/desktops
 
 # Inside one manager's session: the end-to-end checks, the window manager checks
@@ -64,6 +64,9 @@ for m in "${managers[@]}"; do
   case "$m" in
     two-screens)
       bash "$here/two-screens.sh" "$build" "$out/$m" openbox ;;
+    i3)
+      bash "$here/../lib/xserver.sh" --size 1280x800 --logs "$out/$m/session" i3 \
+        bash "$here/tiling.sh" "$build" "$out/$m" ;;
     wayland)
       bash "$here/wayland.sh" "$build" "$out/$m" ;;
     gnome-wayland|plasma-wayland)

@@ -10,7 +10,7 @@
 # Sourced, it gives the functions below. Run, it is the session wrapper:
 #
 # Usage: tests/lib/xserver.sh [--size WxH] [--logs DIR] MANAGER [COMMAND [ARGS...]]
-#   MANAGER   openbox | xfwm4 | mutter | kwin | icewm | none
+#   MANAGER   openbox | xfwm4 | mutter | kwin | icewm | i3 | none
 #   COMMAND   run with DISPLAY set once the manager is ready; the session ends
 #             with it and the script exits with its status. Without a command the
 #             session stays until the script gets SIGINT or SIGTERM.
@@ -227,8 +227,11 @@ wm_command() { # manager
     mutter) wm_cmd=(dbus-run-session -- mutter --x11 --replace --sm-disable) ;;
     kwin) wm_cmd=(env KWIN_COMPOSE=N dbus-run-session -- kwin_x11 --replace) ;;
     icewm) wm_cmd=(icewm) ;;
+    # A tiling manager, with a configuration of its own: without one it starts
+    # its first-run wizard.
+    i3) wm_cmd=(i3 -c "$(dirname "${BASH_SOURCE[0]}")/i3.config") ;;
     none) wm_cmd=() ;;
-    *) echo "session: unknown manager $1 (openbox, xfwm4, mutter, kwin, icewm, none)" >&2; return 2 ;;
+    *) echo "session: unknown manager $1 (openbox, xfwm4, mutter, kwin, icewm, i3, none)" >&2; return 2 ;;
   esac
 }
 # Starts a manager on DISPLAY and waits until it manages the screen and has

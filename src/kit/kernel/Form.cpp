@@ -321,8 +321,8 @@ void TForm::ApplyWindowFlags()
     if (!shown)
         FFrame.reset();
     if (shown) {
-        FWindow->show();
         NameOwner();
+        FWindow->show();
     }
 }
 
@@ -369,7 +369,6 @@ void TForm::Restore()
 {
     WindowSystem::Unshade(FWindow);
     WindowSystem::Restore(FWindow);
-    NameOwner(); // Qt names its own again when it maps a window
     ScheduleFillWorkArea();
 }
 
@@ -440,7 +439,7 @@ void TForm::MapWindow()
         LearnFrame();
         PlaceOnFirstShow();
     }
-    SetOwnerWindow();
+    NameOwner();
     // Minimised along with the main window by the manager, before the program
     // took it away itself: shown, it comes back whole.
     if (FWindow->windowState() & Qt::WindowMinimized)
@@ -456,7 +455,6 @@ void TForm::MapWindow()
     // Not framed yet: placed again once it is (a maximised window is the manager's to place).
     if (first)
         FPlacing = FWindowState == wsMaximized ? TPlacing::Placed : TPlacing::AwaitingFirstFrame;
-    NameOwner();
     WindowSystem::EnsureMapped(FWindow);
     WatchScreen();
     ScheduleFillWorkArea();

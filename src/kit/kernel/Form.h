@@ -164,7 +164,6 @@ private:
     void UnmapWindow();
     void FollowMainForm(bool minimised);
     TForm* OwnerForm() const;
-    void SetOwnerWindow();
     void NameOwner();
     void NoteManagerSizing();
     void EndManagerSizing();

@@ -19,17 +19,6 @@ TForm* TForm::OwnerForm() const
     return main && main != this && main->FWindow->isVisible() ? main : nullptr;
 }
 
-void TForm::SetOwnerWindow()
-{
-    TForm* owner = OwnerForm();
-    if (!owner)
-        return;
-    FWindow->winId();
-    QWindow* ownerHandle = owner->FWindow->windowHandle();
-    if (QWindow* handle = FWindow->windowHandle(); handle && ownerHandle && handle->transientParent() != ownerHandle)
-        handle->setTransientParent(ownerHandle);
-}
-
 void TForm::FollowMainForm(bool minimised)
 {
     if (minimised && FPresence == TPresence::Shown) {
@@ -43,8 +32,8 @@ void TForm::FollowMainForm(bool minimised)
 
 void TForm::NameOwner()
 {
-    // Told the window system after every show: Qt, mapping a window, names
-    // the owner it knows of, or none, or a hidden window of its own.
+    // Told the window system before every show, which the manager reads as
+    // it takes the window up.
     TForm* owner = OwnerForm();
     WindowSystem::SetOwner(FWindow, owner ? owner->FWindow : nullptr);
 }

@@ -72,11 +72,10 @@ void EnsureLetGo(QWidget* window);
 // rolled up (always so off X11).
 void Unshade(QWidget* window);
 
-// Names the window's owner for the window system (on X11 WM_TRANSIENT_FOR),
-// right after the window was shown, or that it has none (owner null). Qt
-// names the owner of some kinds of window from QWindow::transientParent and
-// not of others, and names a hidden window of its own for tool windows
-// without one.
+// Names the window's owner, or that it has none (owner null), before the
+// window is shown: the manager reads it as it takes the window up, and keeps
+// an owned window above its owner (on X11 WM_TRANSIENT_FOR, named by Qt as it
+// maps the window).
 void SetOwner(QWidget* window, QWidget* owner);
 
 // Before a hidden window is shown again: the states the manager had given it

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 namespace WindowSystem {
 
@@ -49,7 +50,12 @@ void EnsureLetGo(QWidget*) {}
 
 void Unshade(QWidget*) {}
 
-void SetOwner(QWidget*, QWidget*) {}
+void SetOwner(QWidget* window, QWidget* owner)
+{
+    window->winId();
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
+}
 
 bool PointerButtonDown()
 {

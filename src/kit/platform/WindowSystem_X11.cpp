@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -507,28 +508,50 @@ bool PointerButtonDown()
     return down;
 }
 
+namespace {
+// What the manager reads as the kind of a window (_NET_WM_WINDOW_TYPE),
+// written as Qt writes it for a window of that kind.
+void WriteWindowKind(xcb_connection_t* c, xcb_window_t w, Qt::WindowType kind)
+{
+    std::vector<xcb_atom_t> types;
+    if (kind == Qt::Tool)
+        types.push_back(Atom(c, "_NET_WM_WINDOW_TYPE_UTILITY"));
+    else if (kind == Qt::Dialog)
+        types.push_back(Atom(c, "_NET_WM_WINDOW_TYPE_DIALOG"));
+    types.push_back(Atom(c, "_NET_WM_WINDOW_TYPE_NORMAL"));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32,
+                        std::uint32_t(types.size()), types.data());
+}
+} // namespace
+
 void SetOwner(QWidget* window, QWidget* owner)
 {
-    // Qt names the owner (WM_TRANSIENT_FOR) of a tool window itself, but of a
-    // main-style window never, and takes the name away when it shows one. So
-    // it is named again here, right after the window was shown: the manager,
-    // taking the request to map it up, reads it in the same moment. Without
-    // an owner mutter warns of the hidden window Qt names instead ("Invalid
-    // WM_TRANSIENT_FOR"), and a tiling manager such as i3 tiles the window
-    // instead of floating it at its size.
-    // A window without an owner names none: Qt would name its hidden leader
-    // window for a tool window.
-    xcb_connection_t* c = Connection();
-    if (!c || !window->internalWinId())
+    // Qt writes WM_TRANSIENT_FOR as it maps a window, and the manager reads it
+    // as it takes the window up: a tiling manager such as i3 floats an owned
+    // window at its own size and tiles any other. Qt writes the transient
+    // parent for a dialog or a tool window only, deletes it for any other
+    // kind, and for a dialog or tool window without a parent names a hidden
+    // window of its own, which mutter rejects ("Invalid WM_TRANSIENT_FOR").
+    // So the kind Qt sees follows the owner: a tool window stays a tool
+    // window and any other kind becomes a dialog while it has an owner, and
+    // a window without one is a plain window. What the manager reads as the
+    // kind stays the widget's own.
+    window->winId();
+    QWindow* handle = window->windowHandle();
+    if (!handle)
         return;
-    const auto w = xcb_window_t(window->internalWinId());
-    if (owner && owner->internalWinId()) {
-        const auto id = xcb_window_t(owner->internalWinId());
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &id);
-    } else {
-        xcb_delete_property(c, w, XCB_ATOM_WM_TRANSIENT_FOR);
+    QWindow* ownerHandle = owner ? owner->windowHandle() : nullptr;
+    if (handle->transientParent() != ownerHandle)
+        handle->setTransientParent(ownerHandle);
+    const Qt::WindowType kind = window->windowType();
+    const Qt::WindowType seenByQt = !ownerHandle ? Qt::Window : kind == Qt::Tool ? Qt::Tool : Qt::Dialog;
+    if (handle->type() == seenByQt)
+        return;
+    handle->setFlags((window->windowFlags() & ~Qt::WindowType_Mask) | seenByQt);
+    if (xcb_connection_t* c = Connection()) {
+        WriteWindowKind(c, xcb_window_t(window->internalWinId()), kind);
+        xcb_flush(c);
     }
-    xcb_flush(c);
 }
 
 void ForgetManagerStates(QWidget* window)

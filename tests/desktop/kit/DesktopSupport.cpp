@@ -257,6 +257,48 @@ void DestroyForeignWindow(unsigned window)
     QTest::qWait(50);
 }
 
+OwnerWatch::OwnerWatch(const QWidget* window)
+    : FConnection(xcb_connect(nullptr, nullptr)), FWindow(Win(window))
+{
+    const std::uint32_t mask[] = {XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_change_window_attributes(FConnection, FWindow, XCB_CW_EVENT_MASK, mask);
+    free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr)); // selected on the server
+}
+
+OwnerWatch::~OwnerWatch() { xcb_disconnect(FConnection); }
+
+QStringList OwnerWatch::Seen(int afterMapMs)
+{
+    QStringList seen;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 mappedAt = -1;
+    while (clock.elapsed() < 5000 && (mappedAt < 0 || clock.elapsed() - mappedAt < afterMapMs)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (xcb_generic_event_t* e = xcb_poll_for_event(FConnection)) {
+            const int type = e->response_type & 0x7f;
+            if (type == XCB_MAP_NOTIFY && mappedAt < 0) {
+                mappedAt = clock.elapsed();
+                seen << QStringLiteral("mapped");
+            } else if (type == XCB_PROPERTY_NOTIFY) {
+                const auto* p = reinterpret_cast<xcb_property_notify_event_t*>(e);
+                if (p->atom == XCB_ATOM_WM_TRANSIENT_FOR) {
+                    // The value read now is the value named then: it is
+                    // named once at most between two events of this watch.
+                    auto* r = xcb_get_property_reply(
+                        FConnection, xcb_get_property(FConnection, 0, FWindow, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
+                    const bool named = p->state == XCB_PROPERTY_NEW_VALUE && r && xcb_get_property_value_length(r) == 4;
+                    seen << (named ? QStringLiteral("owner 0x%1").arg(*static_cast<std::uint32_t*>(xcb_get_property_value(r)), 0, 16)
+                                   : QStringLiteral("no owner"));
+                    free(r);
+                }
+            }
+            free(e);
+        }
+    }
+    return seen;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     QElapsedTimer t;

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace Desktop {
 QString ManagerName();                       // DESKTOP_WM, or "unnamed"
@@ -36,6 +37,22 @@ std::vector<unsigned> MotifHints(const QWidget* window);
 QStringList WindowTypes(const QWidget* window);
 // WM_TRANSIENT_FOR: the X window named as the window's owner, 0 when none.
 unsigned TransientFor(const QWidget* window);
+// What another client watching a window sees of its owner: each change of
+// its WM_TRANSIENT_FOR ("owner <id>" or "no owner") and its first map
+// ("mapped"), in the order the server made them. Started before the window
+// is shown; Seen waits for the map and a moment after it.
+class OwnerWatch {
+public:
+    explicit OwnerWatch(const QWidget* window);
+    ~OwnerWatch();
+    OwnerWatch(const OwnerWatch&) = delete;
+    OwnerWatch& operator=(const OwnerWatch&) = delete;
+    QStringList Seen(int afterMapMs = 300);
+
+private:
+    xcb_connection_t* FConnection;
+    unsigned FWindow;
+};
 // Whether the X server has that window (by its id) mapped.
 bool ViewableId(unsigned window);
 // As a pager restores a minimised window (_NET_ACTIVE_WINDOW from a pager).

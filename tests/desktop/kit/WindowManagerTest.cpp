@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Desktop;
@@ -528,22 +529,55 @@ TEST_F(DesktopForms, AlignClientKeepsFillingTheWorkArea)
 }
 
 // The program's other windows name the main window as their owner, a window
-// that is on the screen: never a hidden one of Qt's.
-TEST_F(DesktopForms, OwnedWindowsNameTheMainWindow)
+// that is on the screen, before they are mapped: the manager reads the owner
+// as it takes a window up (a tiling manager floats an owned window at its
+// size). A window shown while there is no main window names no owner at all,
+// never a hidden window of Qt's. What the manager reads as the window's kind
+// is the kind's own either way.
+TEST_F(DesktopForms, OwnerIsNamedBeforeTheWindowIsMapped)
 {
-    TForm* main = ShowMainForm();
-    ASSERT_TRUE(WaitSettled(main->Handle()));
-    TForm* popup = MakeAt(QStringLiteral("Popup"), bsSizeToolWin, QRect(300, 200, 194, 118));
-    TForm* help = MakeAt(QStringLiteral("Help"), bsSizeable, QRect(500, 300, 305, 138));
-    for (TForm* f : {popup, help}) {
-        SCOPED_TRACE(f->Name().toStdString());
+    struct Case {
+        const char* name;
+        TFormBorderStyle border;
+        bool owned;
+        QStringList kind;
+    };
+    const QStringList utility{QStringLiteral("UTILITY"), QStringLiteral("NORMAL")};
+    const QStringList normal{QStringLiteral("NORMAL")};
+    const Case cases[] = {
+        {"Lone popup", bsSizeToolWin, false, utility},
+        {"Lone window", bsSizeable, false, normal},
+        {"Popup", bsSizeToolWin, true, utility},
+        {"Help", bsSizeable, true, normal},
+    };
+    TForm* main = nullptr;
+    int x = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.owned && !main) {
+            main = ShowMainForm();
+            ASSERT_TRUE(WaitSettled(main->Handle()));
+        }
+        TForm* f = MakeAt(QString::fromLatin1(c.name), c.border, QRect(x += 60, 200, 194, 118));
+        f->Handle()->winId();
+        OwnerWatch watch(f->Handle());
         f->Show();
+        const QStringList seen = watch.Seen();
+        Measured(QStringLiteral("%1: %2").arg(f->Name(), seen.join(QStringLiteral(", "))));
+        ASSERT_TRUE(seen.contains(QStringLiteral("mapped")));
+        // Nothing about the owner changes once the window is mapped.
+        EXPECT_EQ(seen.last(), QStringLiteral("mapped"));
+        const QString owner = QStringLiteral("owner 0x%1").arg(main ? main->Handle()->winId() : 0, 0, 16);
+        if (c.owned) {
+            EXPECT_EQ(seen.value(seen.size() - 2), owner);
+            EXPECT_EQ(TransientFor(f->Handle()), unsigned(main->Handle()->winId()));
+            EXPECT_TRUE(ViewableId(TransientFor(f->Handle())));
+        } else {
+            EXPECT_FALSE(std::any_of(seen.begin(), seen.end(), [](const QString& s) { return s.startsWith("owner"); }));
+            EXPECT_EQ(TransientFor(f->Handle()), 0u);
+        }
+        EXPECT_EQ(WindowTypes(f->Handle()), c.kind);
         ASSERT_TRUE(WaitSettled(f->Handle()));
-        const unsigned owner = TransientFor(f->Handle());
-        Measured(QStringLiteral("%1 owner 0x%2 (main 0x%3)")
-                     .arg(f->Name(), QString::number(owner, 16), QString::number(main->Handle()->winId(), 16)));
-        EXPECT_EQ(owner, unsigned(main->Handle()->winId()));
-        EXPECT_TRUE(ViewableId(owner));
     }
 }
 
