@@ -53,6 +53,9 @@ public:
     QHash<xcb_window_t, std::vector<std::function<void()>>> waiting;
     // The manager's states of each window (_NET_WM_STATE), as it last said.
     QHash<xcb_window_t, std::vector<xcb_atom_t>> netStates;
+    // The frame of each window (_NET_FRAME_EXTENTS), as the manager last
+    // said, read once per change: asked for on every move and activation.
+    QHash<xcb_window_t, std::optional<QMargins>> frames;
 
     // Whether a manager runs, and what it supports, asked of the server once
     // and asked again only when the root says either changed (or the
@@ -120,11 +123,16 @@ public:
         case XCB_PROPERTY_NOTIFY: {
             auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
             if (notify->atom == extents)
-                if (QWidget* w = TopLevel(notify->window))
+                if (QWidget* w = TopLevel(notify->window)) {
+                    xcb_connection_t* c = Connection();
+                    frames.insert(notify->window, c && notify->state == XCB_PROPERTY_NEW_VALUE
+                                                      ? ReadExtents(c, notify->window)
+                                                      : std::nullopt);
                     Later(w, [this, w] {
                         if (extentsChanged)
                             extentsChanged(w);
                     });
+                }
             if (notify->window == Root(Connection())) {
                 if (notify->atom == supportingCheck)
                     managerRunning.reset();
@@ -179,6 +187,7 @@ public:
                 checkWindow = XCB_WINDOW_NONE;
             }
             netStates.remove(id);
+            frames.remove(id);
             mapped.remove(id);
             managed.remove(id);
             waiting.remove(id);
@@ -370,7 +379,13 @@ std::optional<QMargins> FrameExtents(const QWidget* window)
     xcb_connection_t* c = Connection();
     if (!c || !window->windowHandle() || !window->internalWinId())
         return std::nullopt;
-    return ReadExtents(c, xcb_window_t(window->internalWinId()));
+    const auto w = xcb_window_t(window->internalWinId());
+    WindowEventFilter* filter = WindowEventFilter::Get(c);
+    if (const auto it = filter->frames.constFind(w); it != filter->frames.constEnd())
+        return *it;
+    const std::optional<QMargins> frame = ReadExtents(c, w);
+    filter->frames.insert(w, frame);
+    return frame;
 }
 
 std::optional<QMargins> RequestFrameExtents(QWidget* window)
@@ -397,8 +412,11 @@ std::optional<QRect> ClientRect(const QWidget* window)
     if (!c || !window->windowHandle() || !window->internalWinId())
         return std::nullopt;
     const xcb_window_t w = xcb_window_t(window->internalWinId());
-    auto* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-    auto* t = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, Root(c), 0, 0), nullptr);
+    // Both asked before either answer is awaited: one round trip.
+    const auto geometry = xcb_get_geometry(c, w);
+    const auto origin = xcb_translate_coordinates(c, w, Root(c), 0, 0);
+    auto* g = xcb_get_geometry_reply(c, geometry, nullptr);
+    auto* t = xcb_translate_coordinates_reply(c, origin, nullptr);
     std::optional<QRect> rect;
     if (g && t)
         rect = QRect(t->dst_x, t->dst_y, g->width, g->height);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace X11 {
 
@@ -25,19 +27,58 @@ xcb_window_t Root(xcb_connection_t* c)
     return xcb_setup_roots_iterator(setup).data->root;
 }
 
+namespace {
+// Every atom the window handling names, asked of the server together the
+// first time any is wanted: one round trip instead of one per name, the
+// first of them on the way to showing a popup again.
+constexpr const char* KnownNames[] = {
+    "WM_CHANGE_STATE",
+    "WM_STATE",
+    "_NET_ACTIVE_WINDOW",
+    "_NET_CLIENT_LIST_STACKING",
+    "_NET_FRAME_EXTENTS",
+    "_NET_MOVERESIZE_WINDOW",
+    "_NET_REQUEST_FRAME_EXTENTS",
+    "_NET_SUPPORTED",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_SHADED",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WM_WINDOW_TYPE_UTILITY",
+};
+
+void Intern(xcb_connection_t* c, QHash<QByteArray, xcb_atom_t>& known, const std::vector<const char*>& names)
+{
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(names.size());
+    for (const char* name : names)
+        cookies.push_back(xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, cookies[i], nullptr);
+        if (r && r->atom != XCB_ATOM_NONE)
+            known.insert(names[i], r->atom);
+        free(r);
+    }
+}
+} // namespace
+
 xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {
     // Asked of the server once per name.
     static QHash<QByteArray, xcb_atom_t> known;
     if (const auto it = known.constFind(name); it != known.constEnd())
         return *it;
-    xcb_intern_atom_reply_t* r =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(r);
-    if (atom != XCB_ATOM_NONE)
-        known.insert(name, atom);
-    return atom;
+    std::vector<const char*> names{name};
+    if (known.isEmpty())
+        names.insert(names.end(), std::begin(KnownNames), std::end(KnownNames));
+    Intern(c, known, names);
+    return known.value(name, XCB_ATOM_NONE);
 }
 
 std::vector<std::uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
