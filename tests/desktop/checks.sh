@@ -154,6 +154,33 @@ if check "sweeping up into a lower range circle opens \"$range_title\" (at $c_x,
   fi
 fi
 
+# --- the four small popups ------------------------------------------------------
+# Sized by their outer size before any frame is known, they keep a 118-high
+# client once framed, whenever the manager tells the frame: the text box shows
+# all of its lines.
+small_popup() { # title circle-centre-x circle-centre-y (board coordinates)
+  local title=$1 popup x y w h
+  xdotool mousemove "$away_x" "$away_y"
+  sleep 0.3
+  xdotool mousemove $((board_x + $2)) $((board_y + $3))
+  if ! wait_for 5 is_visible "$title"; then
+    fail "hovering at $((board_x + $2)),$((board_y + $3)) opens \"$title\""
+    return
+  fi
+  popup=$(visible_window "$title")
+  wait_for 5 framed "$popup"
+  settled 3 client_geometry "$popup"
+  read -r x y w h < <(client_geometry "$popup")
+  shot "small-$(echo "$title" | tr ' ' '-')"
+  check "\"$title\" has a 118-high client (client ${w}x$h at $x,$y, frame $(frame_extents "$popup"))" [ "$h" -eq 118 ]
+  xdotool mousemove "$away_x" "$away_y"
+  wait_for 5 is_hidden "$title"
+}
+small_popup "USB Connector" 73 436
+small_popup "LED Light" 76 516
+small_popup "Differential Outputs" 64 180
+small_popup "Single Ended Outputs" 544 144
+
 # --- 4. minimised windows come back -----------------------------------------------
 power_x=$((board_x + 80 + 20)) power_y=$((board_y + 248 + 28))
 xdotool mousemove "$away_x" "$away_y"

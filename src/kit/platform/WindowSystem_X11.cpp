@@ -53,9 +53,6 @@ public:
     QHash<xcb_window_t, std::vector<std::function<void()>>> waiting;
     // The manager's states of each window (_NET_WM_STATE), as it last said.
     QHash<xcb_window_t, std::vector<xcb_atom_t>> netStates;
-    // The frame of each window (_NET_FRAME_EXTENTS), as the manager last
-    // said, read once per change: asked for on every move and activation.
-    QHash<xcb_window_t, std::optional<QMargins>> frames;
 
     // Whether a manager runs, and what it supports, asked of the server once
     // and asked again only when the root says either changed (or the
@@ -123,16 +120,11 @@ public:
         case XCB_PROPERTY_NOTIFY: {
             auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
             if (notify->atom == extents)
-                if (QWidget* w = TopLevel(notify->window)) {
-                    xcb_connection_t* c = Connection();
-                    frames.insert(notify->window, c && notify->state == XCB_PROPERTY_NEW_VALUE
-                                                      ? ReadExtents(c, notify->window)
-                                                      : std::nullopt);
+                if (QWidget* w = TopLevel(notify->window))
                     Later(w, [this, w] {
                         if (extentsChanged)
                             extentsChanged(w);
                     });
-                }
             if (notify->window == Root(Connection())) {
                 if (notify->atom == supportingCheck)
                     managerRunning.reset();
@@ -187,7 +179,6 @@ public:
                 checkWindow = XCB_WINDOW_NONE;
             }
             netStates.remove(id);
-            frames.remove(id);
             mapped.remove(id);
             managed.remove(id);
             waiting.remove(id);
@@ -379,13 +370,11 @@ std::optional<QMargins> FrameExtents(const QWidget* window)
     xcb_connection_t* c = Connection();
     if (!c || !window->windowHandle() || !window->internalWinId())
         return std::nullopt;
-    const auto w = xcb_window_t(window->internalWinId());
-    WindowEventFilter* filter = WindowEventFilter::Get(c);
-    if (const auto it = filter->frames.constFind(w); it != filter->frames.constEnd())
-        return *it;
-    const std::optional<QMargins> frame = ReadExtents(c, w);
-    filter->frames.insert(w, frame);
-    return frame;
+    // Read when asked, not kept from the change events: a manager may change
+    // the frame as it ends a state (xfwm4 as it unmaximises a window being
+    // hidden) before the program has taken in the event, and the frame at the
+    // moment of asking is what places the window again.
+    return ReadExtents(c, xcb_window_t(window->internalWinId()));
 }
 
 std::optional<QMargins> RequestFrameExtents(QWidget* window)
