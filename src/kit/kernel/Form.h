@@ -204,6 +204,10 @@ private:
     // The frame the window was first given: that of a window neither
     // maximised nor full screen.
     std::optional<QMargins> FNormalFrame;
+    // The frame the manager gave the window while it sized it, when that
+    // ended as the window was hidden: the manager may still tell it until it
+    // frames the window shown again.
+    std::optional<QMargins> FSizedFrame;
     // The last report from the window system that resized or framed the
     // window anew: what was asked before it, and when it came.
     struct TReport {

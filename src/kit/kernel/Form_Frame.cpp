@@ -50,6 +50,17 @@ bool TForm::RefreshFrame()
     // while it frames the window shown again: not a frame change.
     if (frame && frame->isNull() && FPlacing == TPlacing::AwaitingFrameAgain && FFrame && !FFrame->isNull())
         return false;
+    // Nor the frame it had while maximised, still told of a window hidden
+    // then (xfwm4) until the manager frames it anew, unless it is maximised
+    // again.
+    if (ManagerSized())
+        FSizedFrame.reset();
+    if (frame && FSizedFrame) {
+        if (*frame == *FSizedFrame)
+            return false;
+        if (FWindow->isVisible() && !frame->isNull())
+            FSizedFrame.reset();
+    }
     if (frame && !frame->isNull() && FPlacing == TPlacing::AwaitingFrameAgain)
         FPlacing = TPlacing::Placed;
     if (!frame || (FFrame && *frame == *FFrame))

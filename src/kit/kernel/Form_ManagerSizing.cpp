@@ -49,8 +49,11 @@ void TForm::EndManagerSizing()
     FAskedClientHeight = asked->clientHeight;
     // Framed as it was before the manager sized it: a maximised window's
     // frame is often another (no borders).
-    if (FNormalFrame)
+    if (FNormalFrame) {
+        if (FFrame != FNormalFrame)
+            FSizedFrame = FFrame;
         FFrame = *FNormalFrame;
+    }
     const QRect outer = asked->inside.marginsAdded(FrameOrPresumed());
     SetModelBounds(outer.left(), outer.top(), outer.width(), outer.height());
     PushBoundsToWindow();
