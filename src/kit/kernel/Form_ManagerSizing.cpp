@@ -50,7 +50,7 @@ void TForm::EndManagerSizing()
     // Framed as it was before the manager sized it: a maximised window's
     // frame is often another (no borders).
     if (FNormalFrame) {
-        if (FFrame != FNormalFrame)
+        if (FFrame && !FFrame->isNull() && FFrame != FNormalFrame)
             FSizedFrame = FFrame;
         FFrame = *FNormalFrame;
     }
