@@ -50,9 +50,9 @@ bool TForm::RefreshFrame()
     // while it frames the window shown again: not a frame change.
     if (frame && frame->isNull() && FPlacing == TPlacing::AwaitingFrameAgain && FFrame && !FFrame->isNull())
         return false;
-    // Nor the frame it had while maximised, still told of a window hidden
-    // then (xfwm4) until the manager frames it anew, unless it is maximised
-    // again.
+    // Nor the frame it had while maximised, which a manager may still tell
+    // of a window hidden then until it frames the window anew, unless it is
+    // maximised again.
     if (ManagerSized())
         FSizedFrame.reset();
     if (frame && FSizedFrame) {
