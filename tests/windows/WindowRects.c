@@ -1,7 +1,9 @@
 /* Lists the visible top-level windows of one program as Windows sees them,
  * from the top of the stacking order down: title, owner, outer rectangle,
- * client size (GetClientRect), the frame that makes the difference, and
- * whether the window is topmost or a tool window. The window manager of an X
+ * client size (GetClientRect), the frame that makes the difference, the
+ * frame Windows reckons for the window's styles (AdjustWindowRectExForDpi,
+ * what the program is told before a window is shown), and whether the window
+ * is topmost or a tool window. The window manager of an X
  * server draws frames Windows does not know of, so sizes of a program under
  * wine are measured here, not with xwininfo.
  *
@@ -53,8 +55,8 @@ int wmain(int argc, wchar_t **argv)
         fprintf(stderr, "WindowRects: no such process running\n");
         return 1;
     }
-    printf("%-28s %-22s %-22s %-9s %-15s %s\n", "title", "owner", "outer (x,y w x h)", "client", "frame l,t,r,b",
-           "flags");
+    printf("%-28s %-22s %-22s %-9s %-15s %-15s %s\n", "title", "owner", "outer (x,y w x h)", "client",
+           "frame l,t,r,b", "for styles", "flags");
     for (HWND hwnd = GetTopWindow(NULL); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
         if (!IsWindowVisible(hwnd) || !ours(hwnd))
             continue;
@@ -74,7 +76,14 @@ int wmain(int argc, wchar_t **argv)
         snprintf(frame, sizeof frame, "%ld,%ld,%ld,%ld", origin.x - outer.left, origin.y - outer.top,
                  outer.right - (origin.x + client.right), outer.bottom - (origin.y + client.bottom));
         const LONG_PTR ex = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
-        printf("%-28.28s %-22.22s %-22s %-9s %-15s %s%s%s\n", title, owner[0] ? owner : "-", where, size, frame,
+        RECT adjusted = {0, 0, 0, 0};
+        char reckoned[48] = "?";
+        if (AdjustWindowRectExForDpi(&adjusted, (DWORD)GetWindowLongPtrW(hwnd, GWL_STYLE), FALSE, (DWORD)ex,
+                                     GetDpiForWindow(hwnd)))
+            snprintf(reckoned, sizeof reckoned, "%ld,%ld,%ld,%ld", -adjusted.left, -adjusted.top, adjusted.right,
+                     adjusted.bottom);
+        printf("%-28.28s %-22.22s %-22s %-9s %-15s %-15s %s%s%s\n", title, owner[0] ? owner : "-", where, size,
+               frame, reckoned,
                (ex & WS_EX_TOPMOST) ? "topmost " : "", (ex & WS_EX_TOOLWINDOW) ? "tool " : "",
                IsIconic(hwnd) ? "minimised" : "");
     }

@@ -74,16 +74,19 @@ if wait_for 5 visible "External Power"; then
 else
   echo "look: no popup"
 fi
-sleep 1
+# Under wine on a busy machine the popup's first paint can take over a second.
+sleep 2
 shot 02-hover
 rects 02-hover
 xdotool mousemove $((board_x - 100)) $((board_y + 276))
 sleep 1
 shot 03-left
-# File > Exit ends the program: Alt+F, then X.
-xdotool search --onlyvisible --name '^Setup$' windowactivate --sync 2>/dev/null
-xdotool key --clearmodifiers alt+f
-sleep 0.5
-xdotool key x
-wait_for 10 ended "$app" && echo "look: program ended, status $(wait "$app"; echo $?)"
-forget "$app"
+# The main window closed as a user does, Alt+F4: the program ends.
+xdotool search --onlyvisible --name '^Setup$' windowactivate --sync key --clearmodifiers alt+F4 2>/dev/null
+if wait_for 10 ended "$app"; then
+  wait "$app"
+  echo "look: program ended by Alt+F4 on the main window, status $?"
+  forget "$app"
+else
+  echo "look: program still running 10 s after Alt+F4 on the main window"
+fi
