@@ -28,7 +28,24 @@ bench:
 	@bash bench/run.sh build-release
 
 clean:
-	rm -rf $(BUILD) build-release $(DEB_BUILD)
+	rm -rf $(BUILD) build-release $(DEB_BUILD) $(WIN_BUILD)
+
+# ---- Windows (docs/windows.md) -------------------------------------------------
+# make windows-toolchain builds, once per version and flag set, a static Qt,
+# libjpeg-turbo and GoogleTest for 64-bit Windows with MinGW-w64 into
+# ~/.cache/settings-windows (half an hour the first time); make windows builds
+# $(WIN_BUILD)/src/app/Settings.exe with them. Neither is part of run or test.
+WIN_BUILD ?= build-windows
+.PHONY: windows-toolchain windows
+
+windows-toolchain:
+	@bash scripts/windows-toolchain.sh >/dev/null
+
+windows:
+	@prefix=$$(bash scripts/windows-toolchain.sh) && \
+	  cmake --preset windows -B $(WIN_BUILD) -DSETTINGS_WINDOWS_PREFIX="$$prefix" >/dev/null
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target Settings
+	@ls -l $(WIN_BUILD)/src/app/Settings.exe
 
 # Desktop install: make install [PREFIX=/usr] [DESTDIR=/tmp/stage]; make validate
 # checks the installed menu entry and AppStream file; make e2e drives the real

@@ -36,6 +36,14 @@ case "${1:-}" in
   # make deb and tests/tools/deb-check.sh: CPack's DEB generator needs dpkg-shlibdeps
   # and file; the check runs lintian and the installed program under Xvfb.
   --deb) packages+=(dpkg-dev file lintian xvfb openbox xdotool x11-utils imagemagick) ;;
+  # The Windows build (scripts/windows-toolchain.sh, make windows): the MinGW-w64
+  # cross compiler in its posix-threads variant (std::thread, std::mutex), its
+  # tools, nasm (libjpeg-turbo's SIMD code), Qt's host tools of the same version
+  # as the Qt it builds (moc, rcc and uic run on Linux), GoogleTest's sources,
+  # dpkg-dev for apt-get source; wine64 with Xvfb and openbox to run the result,
+  # and NSIS for the installer.
+  --windows) packages+=(g++-mingw-w64-x86-64-posix mingw-w64-tools nasm qt6-base-dev-tools googletest dpkg-dev
+    wine64 nsis xvfb openbox xdotool x11-utils imagemagick) ;;
 esac
 
 missing=()

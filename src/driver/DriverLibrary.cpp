@@ -1,13 +1,11 @@
+// The binding itself, the same on every system: the entry variables, the
+// table they are looked up by, and the run. Opening the library and looking a
+// name up are the system's (DriverLibrarySystem.h).
 #include "driver/DriverLibrary.h"
+#include "driver/DriverLibrarySystem.h"
 #include "driver/DriverLibraryTesting.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#include <elf.h>
-#include <link.h>
-#endif
+#include <QLoggingCategory>
 
 TGetNumCards GetNumCards = nullptr;
 void* QueryCardInfo = nullptr;
@@ -45,15 +43,13 @@ void* RelOutPortDWord = nullptr;
 
 namespace {
 
-// The plain file name, so the platform's usual library search finds it.
-#ifdef _WIN32
-constexpr const char* kLibraryName = "CARDLINK.dll";
-#else
-constexpr const char* kLibraryName = "libcardlink.so";
-#endif
+// Why a run found the library wanting. Nothing is reported to the user (the
+// program runs without the library); QT_LOGGING_RULES=settings.driver.info=true
+// shows it, for whoever looks after the installation.
+Q_LOGGING_CATEGORY(lcDriver, "settings.driver", QtWarningMsg)
 
 bool available = false;
-std::string libraryName = kLibraryName;
+std::string libraryName = driver_system::kLibraryName;
 int loadCount = 0;
 
 struct OpaqueEntry {
@@ -97,99 +93,6 @@ const OpaqueEntry kOpaqueEntries[] = {
     {"RelOutPortDWord", &RelOutPortDWord},
 };
 
-#ifdef _WIN32
-using LibraryHandle = HMODULE;
-
-LibraryHandle OpenLibrary(const std::string& name)
-{
-    // Without this a damaged file would make the system show its own error box.
-    DWORD oldMode = 0;
-    SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
-    const HMODULE handle = LoadLibraryA(name.c_str());
-    SetThreadErrorMode(oldMode, nullptr);
-    return handle;
-}
-
-// An export that is not code (a variable exported under an entry point's
-// name) would crash the first call through it: refused as if missing.
-bool IsCode(const void* address)
-{
-    MEMORY_BASIC_INFORMATION info{};
-    if (!VirtualQuery(address, &info, sizeof info) || info.State != MEM_COMMIT)
-        return false;
-    const DWORD exec = PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
-    return (info.Protect & exec) != 0;
-}
-
-void* Lookup(LibraryHandle handle, const char* name)
-{
-    void* const address = reinterpret_cast<void*>(GetProcAddress(handle, name));
-    return address && IsCode(address) ? address : nullptr;
-}
-#else
-using LibraryHandle = void*;
-
-LibraryHandle OpenLibrary(const std::string& name)
-{
-    void* const handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        dlerror(); // clear the error: a missing library is not reported
-    return handle;
-}
-
-// True when `address` lies in a loaded object's executable segment.
-bool InExecutableSegment(const void* address)
-{
-    struct Search {
-        ElfW(Addr) address;
-        bool found;
-    } search{reinterpret_cast<ElfW(Addr)>(address), false};
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-            auto* s = static_cast<Search*>(data);
-            for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
-                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-                const ElfW(Addr) start = info->dlpi_addr + ph.p_vaddr;
-                if (ph.p_type == PT_LOAD && (ph.p_flags & PF_X) && s->address >= start &&
-                    s->address < start + ph.p_memsz) {
-                    s->found = true;
-                    return 1;
-                }
-            }
-            return 0;
-        },
-        &search);
-    return search.found;
-}
-
-// Only a function may stand for an entry point: a variable exported under its
-// name would be called as code and crash. The dynamic symbol that holds the
-// address tells its type; where there is none (the target of an indirect
-// function) or it carries no type, the address must lie in executable code.
-bool IsFunction(const void* address)
-{
-    Dl_info info{};
-    void* entry = nullptr;
-    if (!dladdr1(address, &info, &entry, RTLD_DL_SYMENT))
-        return false;
-    const auto* symbol = static_cast<const ElfW(Sym)*>(entry);
-    if (symbol) {
-        const unsigned type = ELF64_ST_TYPE(symbol->st_info);
-        if (type == STT_FUNC || type == STT_GNU_IFUNC)
-            return true;
-        if (type != STT_NOTYPE)
-            return false; // data, a section, a file, thread-local storage
-    }
-    return InExecutableSegment(address);
-}
-
-void* Lookup(LibraryHandle handle, const char* name)
-{
-    void* const address = dlsym(handle, name);
-    return address && IsFunction(address) ? address : nullptr;
-}
-#endif
-
 } // namespace
 
 void LoadDriverLibrary()
@@ -199,17 +102,26 @@ void LoadDriverLibrary()
 
     // The handle is dropped on purpose: the library is never released, so the
     // entry variables stay valid for the rest of the run.
-    const LibraryHandle handle = OpenLibrary(libraryName);
-    if (!handle)
+    std::string why;
+    void* const handle = driver_system::OpenLibrary(libraryName, why);
+    if (!handle) {
+        qCInfo(lcDriver, "driver library not loaded: %s", why.c_str());
         return;
+    }
     ++loadCount;
 
     // Every name is looked up, also after one is missing, so that each variable
     // reflects this library.
-    GetNumCards = reinterpret_cast<TGetNumCards>(Lookup(handle, "GetNumCards"));
+    const auto lookup = [&](const char* name) {
+        void* const address = driver_system::Lookup(handle, name, why);
+        if (!address)
+            qCInfo(lcDriver, "%s: entry point refused: %s", libraryName.c_str(), why.c_str());
+        return address;
+    };
+    GetNumCards = reinterpret_cast<TGetNumCards>(lookup("GetNumCards"));
     bool allFound = GetNumCards != nullptr;
     for (const OpaqueEntry& entry : kOpaqueEntries) {
-        *entry.variable = Lookup(handle, entry.name);
+        *entry.variable = lookup(entry.name);
         if (!*entry.variable)
             allFound = false;
     }
@@ -236,7 +148,7 @@ int LoadCount()
 void ResetBinding()
 {
     available = false;
-    libraryName = kLibraryName;
+    libraryName = driver_system::kLibraryName;
     loadCount = 0;
     GetNumCards = nullptr;
     for (const OpaqueEntry& entry : kOpaqueEntries)

@@ -13,7 +13,8 @@ typedef int32_t (*TGetNumCards)();
 
 // Loads the library and looks up all 33 entry points. Does nothing once a run
 // has found every one; otherwise loads again and overwrites the entry variables.
-// A library that cannot be loaded leaves everything as it was. Reports nothing.
+// A library that cannot be loaded leaves everything as it was. Reports nothing
+// to the user; the logging category settings.driver says why at its info level.
 void LoadDriverLibrary();
 
 // True only after a run that found all 33 entry points.

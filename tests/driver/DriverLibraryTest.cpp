@@ -2,10 +2,15 @@
 #include "driver/DriverLibraryTesting.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
+#include <QLoggingCategory>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <deque>
@@ -317,5 +322,90 @@ TEST_F(DriverLibraryTest, BindingLooksForTheMakersPlainFileName)
     EXPECT_TRUE(DriverLibraryAvailable());
     EXPECT_EQ(Entries(), byPath);
 }
+
+// A file of the library's name that is no library: the system refuses it, and
+// the binding goes on as for a missing one, without a word and without the
+// system's own error box.
+TEST_F(DriverLibraryTest, DamagedLibraryIsRefusedLikeAMissingOne)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QFileInfo(QStringLiteral(CARDLINK_COMPLETE)).fileName());
+    for (const QByteArray& content : {QByteArray(), QByteArray("MZ\x90\0not a library", 19),
+                                      QByteArray("\x7f" "ELF\x02\x01\x01", 7) + QByteArray(4000, '\xff')}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        driver_testing::ResetBinding();
+        driver_testing::SetLibraryName(path.toStdString());
+
+        EXPECT_EQ(LoadAndCollectReports(), "") << content.size() << " bytes";
+
+        EXPECT_FALSE(DriverLibraryAvailable());
+        EXPECT_EQ(driver_testing::LoadCount(), 0);
+        for (const Entry& entry : kEntries)
+            EXPECT_EQ(entry.value(), nullptr) << entry.name;
+    }
+}
+
+// Whoever looks after an installation can learn why the library was found
+// wanting: the category settings.driver says it at its info level, off by
+// default (the cases above hear nothing), one line per refusal.
+struct ReasonCase {
+    const char* label;
+    const char* path;
+    std::vector<std::string> said; // each must be in the lines, in this order
+    size_t lines;
+};
+
+void PrintTo(const ReasonCase& reason, std::ostream* out)
+{
+    *out << reason.label;
+}
+
+class DriverLibraryReasonTest : public DriverLibraryTest, public testing::WithParamInterface<ReasonCase> {
+protected:
+    void SetUp() override
+    {
+        DriverLibraryTest::SetUp();
+        QLoggingCategory::setFilterRules(QStringLiteral("settings.driver.info=true"));
+    }
+    void TearDown() override
+    {
+        QLoggingCategory::setFilterRules(QString());
+        DriverLibraryTest::TearDown();
+    }
+};
+
+TEST_P(DriverLibraryReasonTest, SaysWhyAtItsInfoLevel)
+{
+    const ReasonCase& reason = GetParam();
+    driver_testing::SetLibraryName(reason.path);
+
+    const std::string reports = LoadAndCollectReports();
+
+    EXPECT_EQ(size_t(std::count(reports.begin(), reports.end(), '\n')), reason.lines) << reports;
+    size_t at = 0;
+    for (const std::string& part : reason.said) {
+        const size_t found = reports.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "\"" << part << "\" not in, in order:\n" << reports;
+        at = found + part.size();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, DriverLibraryReasonTest,
+    testing::Values(ReasonCase{"Complete", CARDLINK_COMPLETE, {}, 0},
+                    ReasonCase{"Absent", CARDLINK_ABSENT, {"driver library not loaded", "absent"}, 1},
+                    ReasonCase{"WithoutEmergencyReboot", CARDLINK_NO_REBOOT,
+                               {"entry point refused: EmergencyReboot: not exported"}, 1},
+                    ReasonCase{"GetNumCardsExportedAsData", CARDLINK_DATA_EXPORT,
+                               {"entry point refused: GetNumCards: exported, but not as"}, 1},
+                    ReasonCase{"WithNoEntryPoints", CARDLINK_EMPTY,
+                               {"GetNumCards: not exported", "QueryCardInfo: not exported",
+                                "RelOutPortDWord: not exported"},
+                               33}),
+    [](const testing::TestParamInfo<ReasonCase>& info) { return info.param.label; });
 
 } // namespace

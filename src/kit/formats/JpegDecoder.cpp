@@ -1,15 +1,13 @@
 #include "JpegDecoder.h"
 
+#include "PixelPages.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
 #include <jpeglib.h>
-
-#if defined(__unix__)
-#include <sys/mman.h>
-#endif
 
 namespace {
 struct ErrorManager {
@@ -59,43 +57,6 @@ QSize JpegImageSize(const QByteArray& data)
     return size;
 }
 
-namespace {
-// The decoded pixels get pages of their own from the system, so that a picture
-// letting them go (TGraphic::ReleaseDecoded) gives them back at once. From the
-// heap they might stay: glibc raises its threshold for such blocks to the size
-// of the last large block freed, and keeps later ones of that size on the heap.
-#if defined(__unix__)
-QImage NewPixels(int width, int height)
-{
-    const qsizetype bytesPerLine = qsizetype(width) * 4;
-    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
-    if (bytes == 0)
-        return {};
-    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED)
-        return {};
-    struct Block {
-        void* pages;
-        std::size_t bytes;
-    };
-    QImage image(static_cast<uchar*>(pages), width, height, bytesPerLine, QImage::Format_RGB32,
-                 [](void* info) {
-                     auto* block = static_cast<Block*>(info);
-                     munmap(block->pages, block->bytes);
-                     delete block;
-                 },
-                 new Block{pages, bytes});
-    return image;
-}
-#else
-// Elsewhere from the heap, as QImage takes them.
-QImage NewPixels(int width, int height)
-{
-    return QImage(width, height, QImage::Format_RGB32);
-}
-#endif
-} // namespace
-
 QImage DecodeJpeg(const QByteArray& data)
 {
     QImage image;
@@ -104,7 +65,7 @@ QImage DecodeJpeg(const QByteArray& data)
         jpeg_calc_output_dimensions(&cinfo);
         // No memory for a picture this large: the caller hears of it below,
         // after libjpeg has been released.
-        image = NewPixels(int(cinfo.output_width), int(cinfo.output_height));
+        image = NewPixelPages(int(cinfo.output_width), int(cinfo.output_height));
         if (image.isNull())
             return;
         jpeg_start_decompress(&cinfo);

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 #include <cstdio>
-#include <unistd.h>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -11,7 +11,7 @@ QByteArray Env(const char* name) { return qgetenv(name); }
 
 QByteArray PlatformForSession(const QString& platformOption, const EnvironmentLookup& env)
 {
-    if (!env("QT_QPA_PLATFORM").isEmpty() || !platformOption.isEmpty())
+    if (!env("QT_QPA_PLATFORM").isEmpty() || !platformOption.isEmpty() || !NativePlatform().isEmpty())
         return {};
     const bool wayland = !env("WAYLAND_DISPLAY").isEmpty() || env("XDG_SESSION_TYPE").toLower() == "wayland";
     if (!wayland || env("DISPLAY").isEmpty())
@@ -32,6 +32,8 @@ QString MissingDisplay(const QString& program, const QString& platformOption, co
     // "xcb:option" and "wayland-egl" name the same kind of plugin as "xcb" and "wayland".
     QString platform = platformOption.isEmpty() ? QString::fromLocal8Bit(env("QT_QPA_PLATFORM")) : platformOption;
     platform = platform.section(QLatin1Char(':'), 0, 0);
+    if (platform.isEmpty())
+        platform = QString::fromLatin1(NativePlatform());
     // A plugin that needs no display (offscreen, vnc, linuxfb, ...) was chosen.
     if (!platform.isEmpty() && platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
         return {};
@@ -84,6 +86,8 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
         QString platform = s.platformOption;
         if (platform.isEmpty())
             platform = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
+        if (platform.isEmpty())
+            platform = QString::fromLatin1(NativePlatform());
         QString display = s.displayOption;
         if (display.isEmpty())
             display = QString::fromLocal8Bit(qgetenv("DISPLAY"));
@@ -92,7 +96,7 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
                                  : UnopenedDisplay(s.program, platform, display);
         std::fprintf(stderr, "%s\n", qPrintable(line));
         std::fflush(stderr);
-        _exit(1);
+        std::_Exit(1);
     }
     THeldMessage m{type, context.line, context.file, context.function, context.category, text};
     s.held.push_back(std::move(m));

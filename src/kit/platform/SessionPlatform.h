@@ -20,7 +20,14 @@
 
 using EnvironmentLookup = std::function<QByteArray(const char* name)>;
 
-// The plugin to ask for, or an empty array to leave Qt its own choice.
+// The platform plugin Qt starts on when none is chosen, where that is fixed
+// by the system the program was built for ("windows"); empty where Qt picks it
+// from the session (xcb or wayland). Answered by the system's own file:
+// SessionPlatform_Posix.cpp, SessionPlatform_Win.cpp.
+QByteArray NativePlatform();
+
+// The plugin to ask for, or an empty array to leave Qt its own choice (always
+// so where the system fixes the plugin).
 // platformOption is the -platform value from the command line, if any.
 QByteArray PlatformForSession(const QString& platformOption, const EnvironmentLookup& env);
 
@@ -28,8 +35,9 @@ QByteArray PlatformForSession(const QString& platformOption, const EnvironmentLo
 void ChooseSessionPlatform(const QString& platformOption);
 
 // The one line to print when the program cannot have found a display: no
-// platform chosen that needs none, no -display, and neither DISPLAY nor
-// WAYLAND_DISPLAY set. Empty when a start is worth trying.
+// platform chosen that needs none (nor one the system fixes, as Windows'),
+// no -display, and neither DISPLAY nor WAYLAND_DISPLAY set. Empty when a start
+// is worth trying.
 QString MissingDisplay(const QString& program, const QString& platformOption, const QString& displayOption,
                        const EnvironmentLookup& env);
 

@@ -1,7 +1,8 @@
 // What the window system, and on X11 the window manager, does around our
 // top-level windows: the frame it draws, whether one runs at all, minimising
-// and restoring, and which of our windows lies on top. Elsewhere than on X11
-// the answers come from Qt alone.
+// and restoring, and which of our windows lies on top. On X11 the answers come
+// from the X server (WindowSystem_X11.cpp), on Windows from Win32
+// (WindowSystem_Win.cpp), elsewhere from Qt alone (WindowSystem_Qt.cpp).
 #pragma once
 
 #include <QMargins>

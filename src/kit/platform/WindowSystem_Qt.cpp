@@ -1,5 +1,5 @@
-// The window system as Qt alone tells of it, for builds without X11 (a build
-// for Windows, say): no frame is known but the one Qt reports, Qt's own idea
+// The window system as Qt alone tells of it, for builds for a window system
+// without a side of its own here (neither X11 nor Windows): no frame is known but the one Qt reports, Qt's own idea
 // of where a window is stands, there is no unmap to wait for and no window
 // manager to work around, and our windows keep the order they are given in.
 #include "WindowSystem.h"

@@ -1,0 +1,174 @@
+// The window system on Windows, asked through Win32 for the windows Qt made.
+// Windows frames every top-level window itself and knows that frame from the
+// window's styles and the monitor's DPI before the window is shown; it moves
+// and sizes windows at once, when asked, so Qt's idea of where a window is
+// never lags; there is no unmap to wait for and nothing rolls a window up. An
+// owned window stays above its owner and is hidden and shown again with it
+// when the owner is minimised and restored.
+#include "WindowSystem.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace WindowSystem {
+namespace {
+
+// The native window of a top-level widget, if it has one yet; never makes one.
+HWND HandleOf(const QWidget* window)
+{
+    return window ? reinterpret_cast<HWND>(window->internalWinId()) : nullptr;
+}
+
+// The frame Windows puts around a window of these styles at that DPI, in the
+// physical pixels of that DPI. Our windows carry no Win32 menu: the menu bar
+// is a widget inside the client area.
+std::optional<QMargins> FrameFromStyles(DWORD style, DWORD exStyle, UINT dpi)
+{
+    RECT r{0, 0, 0, 0};
+    if (!AdjustWindowRectExForDpi(&r, style, FALSE, exStyle, dpi))
+        return std::nullopt;
+    return QMargins(-r.left, -r.top, r.right, r.bottom);
+}
+
+// Physical pixels to Qt's device-independent ones at the window's scale.
+QMargins ToLogical(const QMargins& frame, const QWidget* window)
+{
+    const qreal ratio = window->devicePixelRatioF();
+    if (ratio == 1.0)
+        return frame;
+    const auto scaled = [ratio](int v) { return int(std::lround(v / ratio)); };
+    return QMargins(scaled(frame.left()), scaled(frame.top()), scaled(frame.right()), scaled(frame.bottom()));
+}
+
+// The frame of a window that has its native window: from its own styles, at
+// the DPI of the monitor it is on.
+std::optional<QMargins> FrameOfHandle(const QWidget* window, HWND hwnd)
+{
+    const DWORD style = DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE));
+    const DWORD exStyle = DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+    if (auto frame = FrameFromStyles(style, exStyle, GetDpiForWindow(hwnd)))
+        return ToLogical(*frame, window);
+    return std::nullopt;
+}
+
+} // namespace
+
+bool IsX11()
+{
+    return false;
+}
+
+bool ManagerRunning()
+{
+    // Windows itself frames, stacks and minimises every top-level window.
+    return true;
+}
+
+std::optional<QMargins> FrameExtents(const QWidget* window)
+{
+    // Nothing to tell of before the native window exists; asking must not make it.
+    if (HWND hwnd = HandleOf(window))
+        return FrameOfHandle(window, hwnd);
+    return std::nullopt;
+}
+
+std::optional<QMargins> RequestFrameExtents(QWidget* window)
+{
+    // Making the native window shows nothing; its styles are then those Qt
+    // gives a window of these flags, and Windows answers at once.
+    if (!window || !window->isWindow())
+        return std::nullopt;
+    return FrameOfHandle(window, reinterpret_cast<HWND>(window->winId()));
+}
+
+std::optional<QRect> ClientRect(const QWidget*)
+{
+    // Qt learns each move and resize as Windows makes it: its own idea of the
+    // window stands.
+    return std::nullopt;
+}
+
+void MoveResizeClient(QWidget*, const QRect&) {}
+
+void OnFrameExtentsChanged(std::function<void(QWidget*)>)
+{
+    // A frame changes only with the window's styles or its monitor's DPI, and
+    // Qt reports the new geometry that comes with it.
+}
+
+bool MustWaitForUnmap(QWidget*, std::function<void()>)
+{
+    return false;
+}
+
+void EnsureMapped(QWidget*) {}
+
+void EnsureLetGo(QWidget*) {}
+
+void Unshade(QWidget*) {}
+
+void SetOwner(QWidget* window, QWidget* owner)
+{
+    // The owner of a top-level window is kept in its GWLP_HWNDPARENT slot. Qt
+    // sets it from the transient parent when it shows a window, but leaves it
+    // as it was when there is none; set here either way, so that a window
+    // whose owner went hidden is not left owned by it.
+    HWND hwnd = HandleOf(window);
+    if (!hwnd)
+        return;
+    HWND ownerHandle = HandleOf(owner);
+    if (ownerHandle == hwnd)
+        return;
+    if (GetWindow(hwnd, GW_OWNER) != ownerHandle)
+        SetWindowLongPtrW(hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(ownerHandle));
+}
+
+void ForgetManagerStates(QWidget*)
+{
+    // A hidden window keeps no state of Windows' own: Qt shows it again in
+    // the state it asks for.
+}
+
+bool PointerButtonDown()
+{
+    // While the user drags a window by its frame, Windows runs a loop of its
+    // own and Qt hears of no button: the buttons are asked of the system.
+    for (int button : {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2})
+        if (GetAsyncKeyState(button) & 0x8000)
+            return true;
+    return QGuiApplication::mouseButtons() != Qt::NoButton;
+}
+
+void Restore(QWidget* window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+std::vector<QWidget*> TopmostFirst(std::vector<QWidget*> windows)
+{
+    // Windows' own stacking order, walked from the top: each of ours ranks by
+    // where it is met; those without a native window come after, in order.
+    std::unordered_map<HWND, int> depth;
+    int place = 0;
+    for (HWND hwnd = GetTopWindow(nullptr); hwnd; hwnd = GetWindow(hwnd, GW_HWNDNEXT))
+        depth.emplace(hwnd, place++);
+    const auto rank = [&](const QWidget* w) {
+        const auto it = depth.find(HandleOf(w));
+        return it == depth.end() ? place : it->second;
+    };
+    std::stable_sort(windows.begin(), windows.end(),
+                     [&](const QWidget* a, const QWidget* b) { return rank(a) < rank(b); });
+    return windows;
+}
+
+} // namespace WindowSystem
