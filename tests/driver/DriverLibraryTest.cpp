@@ -331,7 +331,9 @@ TEST_F(DriverLibraryTest, DamagedLibraryIsRefusedLikeAMissingOne)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QFileInfo(QStringLiteral(CARDLINK_COMPLETE)).fileName());
-    for (const QByteArray& content : {QByteArray(), QByteArray("MZ\x90\0not a library", 19),
+    // A DOS header's first bytes and then text, its zero byte kept.
+    static const char dosStub[] = "MZ\x90\0not a library";
+    for (const QByteArray& content : {QByteArray(), QByteArray(dosStub, sizeof dosStub - 1),
                                       QByteArray("\x7f" "ELF\x02\x01\x01", 7) + QByteArray(4000, '\xff')}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
