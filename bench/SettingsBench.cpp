@@ -11,7 +11,9 @@
 #include "kit/platform/Screen.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
@@ -57,10 +59,23 @@ struct HoverTimes {
     double exposed; // until the window system reports the popup on screen
 };
 
+// The event loop left to run for a while, as it runs between two moves of a
+// user's hand: the window manager finishes with the popup hidden last (openbox
+// holds the whole X server while it lets a window go, and every request of the
+// next hover would wait for it) before the pointer can reach a circle again.
+void Pause(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // Mouse-enter to the popup on screen, with the pointer then leaving to empty
-// space so the popup closes again.
+// space so the popup closes again. The pointer takes at least a tenth of a
+// second to travel from one circle to another.
 HoverTimes Hover(TBoardHighlight* circle)
 {
+    Pause(150);
     const auto t0 = Clock::now();
     const double cpu0 = ThreadCpuMilliseconds();
     circle->Perform(CM_MOUSEENTER);

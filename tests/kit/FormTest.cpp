@@ -236,6 +236,16 @@ TEST_F(FormTest, HiddenFormIsNeverActive)
     QEvent late(QEvent::WindowActivate);
     QApplication::sendEvent(second->Handle(), &late);
     EXPECT_EQ(journal.filter("activate Second"), QStringList());
+
+    // The manager's activation came as the window went, and Qt still counts
+    // the hidden window the active one: shown again, no activation will come,
+    // so the page hears of it as the window is shown.
+    QApplication::setActiveWindow(second->Handle());
+    ASSERT_TRUE(second->Handle()->isActiveWindow());
+    EXPECT_EQ(journal.filter("activate Second"), QStringList());
+    second->Show();
+    EXPECT_TRUE(second->Active());
+    EXPECT_EQ(journal.filter("activate Second"), QStringList({"activate Second 1 0"}));
 }
 
 // A hidden form keeps no pixels (a popup the manager maximised held a

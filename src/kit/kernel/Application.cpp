@@ -58,9 +58,6 @@ void TApplication::MainFormPainted()
     if (FMainFormPainted)
         return;
     FMainFormPainted = true;
-    // The frames of the kinds of window not shown yet, asked while the user
-    // looks at the page: a popup's frame is then known before the first popup.
-    FrameKinds::LearnEveryKind();
     // Make sure the loop passes an idle moment after this paint even if no other
     // event arrives.
     QTimer::singleShot(0, &FHook, [] {});
@@ -73,6 +70,11 @@ void TApplication::AboutToBlock()
     // The loop ran dry after the main form's first paint pass: the window,
     // with every child, is on screen.
     TraceMark(QStringLiteral("first-paint"));
+    // The frames of the kinds of window not shown yet, asked while the user
+    // looks at the page: a popup's frame is then known before the first popup.
+    // Not before: the probe windows and the manager's work on them would
+    // hold back the page's own first paint.
+    Guarded([] { FrameKinds::LearnEveryKind(); });
     Guarded([this] {
         if (!IdleStep())
             QTimer::singleShot(0, &FHook, [] {}); // OnIdle asked to be called again

@@ -456,6 +456,10 @@ void TForm::MapWindow()
     if (first)
         FPlacing = FWindowState == wsMaximized ? TPlacing::Placed : TPlacing::AwaitingFirstFrame;
     WindowSystem::EnsureMapped(FWindow);
+    // An activation that came as the window was hidden was not passed on; if
+    // Qt still counts the window the active one, none will come now.
+    if (FWindow->isActiveWindow())
+        WindowActivated(true);
     WatchScreen();
     ScheduleFillWorkArea();
     TraceMark(QStringLiteral("shown:") + Caption());

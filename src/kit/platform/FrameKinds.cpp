@@ -3,6 +3,7 @@
 #include "WindowSystem.h"
 
 #include <QHash>
+#include <QSet>
 #include <QWidget>
 
 #include <optional>
@@ -14,6 +15,8 @@ struct TFramesSeen {
     std::optional<QMargins> any;
     // Hidden windows made only to learn the frame of a kind, by that kind.
     QHash<QWidget*, int> probes;
+    // The kinds asked for once: a kind is never asked twice, answered or not.
+    QSet<int> asked;
 };
 
 TFramesSeen& Seen()
@@ -55,8 +58,9 @@ QMargins Presumed(TFormBorderStyle border)
 void LearnEveryKind()
 {
     for (TFormBorderStyle border : {bsSizeToolWin, bsDialog}) {
-        if (Seen().byBorder.contains(border))
+        if (Seen().byBorder.contains(border) || Seen().asked.contains(border))
             continue;
+        Seen().asked.insert(border);
         auto* probe = new QWidget(nullptr, WindowFlagsOf(border, fsNormal));
         Seen().probes.insert(probe, border);
         const std::optional<QMargins> known = WindowSystem::RequestFrameExtents(probe);

@@ -26,7 +26,8 @@ void Told(TFormBorderStyle border, const QMargins& frame);
 // The frame a window of that kind not yet framed is taken to get.
 QMargins Presumed(TFormBorderStyle border);
 
-// Asks the window system the frames of the kinds not yet seen.
+// Asks the window system the frames of the kinds not yet seen nor asked;
+// nothing once every kind is known or asked.
 void LearnEveryKind();
 
 // The window system told the frame of a window not ours to model: if it is
