@@ -94,4 +94,10 @@ Section "Uninstall"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   ; The user's Uninstall key itself, when this entry was all it held.
   DeleteRegKey /ifempty /ifnovalues HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
+  ; The folder of the running copy: NSIS has asked Windows to delete it and the
+  ; copy at its next start, the folder first, while the copy is still in it.
+  ; Asked once more here, the folder goes after the copy.
+  StrCmp "$EXEDIR" "$INSTDIR" +3
+  RMDir /REBOOTOK "$EXEDIR"
+  SetRebootFlag false ; nothing that needs a restart now
 SectionEnd
