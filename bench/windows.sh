@@ -8,9 +8,11 @@
 # settings.trace. Turned on (QT_LOGGING_RULES) and sent to standard error
 # (QT_FORCE_STDERR_LOGGING: a program of the graphical subsystem would
 # otherwise hand them to OutputDebugString), the mark comes through wine on a
-# pipe; this script takes the launch time before it starts wine, the end time
-# when the line "trace first-paint" arrives (bash's EPOCHREALTIME, no process
-# started for either), and then ends the process. The wine server of the
+# pipe. (Wine keeps the Linux side's QT_* variables from Windows programs and
+# passes WINEQT_* on as QT_*, hence the names below.) The script takes the
+# launch time before it starts wine and the end time when the line
+# "trace first-paint" arrives (bash's EPOCHREALTIME, no process started for
+# either), and then ends the process. The wine server of the
 # prefix is kept running throughout (wineserver -p), and one round of each
 # program runs first unmeasured, so no run pays for starting wine's services.
 # The baseline is built into WIN_BUILD/bench-baseline with the program's
@@ -54,8 +56,8 @@ xdotool mousemove 5 790
 time_to_first_paint() { # name program
   local start end="" line pid
   start=$EPOCHREALTIME
-  QT_LOGGING_RULES=settings.trace.debug=true QT_FORCE_STDERR_LOGGING=1 QT_MESSAGE_PATTERN='trace %{message}' \
-    "$wine" "$2" >/dev/null 2>"$fifo" &
+  WINEQT_LOGGING_RULES=settings.trace.debug=true WINEQT_FORCE_STDERR_LOGGING=1 \
+    WINEQT_MESSAGE_PATTERN='trace %{message}' "$wine" "$2" >/dev/null 2>"$fifo" &
   pid=$!
   exec 3<"$fifo"
   while IFS= read -r -t 60 -u 3 line; do
