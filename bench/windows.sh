@@ -61,13 +61,20 @@ time_to_first_paint() { # name program
   pid=$!
   exec 3<"$fifo"
   while IFS= read -r -t 60 -u 3 line; do
-    if [ "${line%$'\r'}" = "trace first-paint" ]; then end=$EPOCHREALTIME; break; fi
+    if [ "${line%$'\r'}" = "trace first-paint" ]; then
+      end=$EPOCHREALTIME
+      # The processor time the process has used by then, every thread, in
+      # clock ticks: less at the mercy of what else the machine runs.
+      read -r -a stat <"/proc/$pid/stat"
+      break
+    fi
   done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   exec 3<&-
   if [ -z "$end" ]; then echo "bench: $1 gave no first-paint mark within 60 s" >&2; return 1; fi
   echo "$1 $(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.1f", (e - s) * 1000}')" | tee -a "$raw"
+  echo "$1-cpu $(( (stat[13] + stat[14]) * 1000 / $(getconf CLK_TCK) ))" | tee -a "$raw"
 }
 
 echo "unmeasured round:"
@@ -80,16 +87,18 @@ done
 
 python3 - "$raw" <<'PY'
 import statistics, sys
-v = {"settings": [], "baseline": []}
+import collections
+v = collections.defaultdict(list)
 for line in open(sys.argv[1]):
     name, ms = line.split()
-    if name in v: v[name].append(float(ms))
-rs = [a / b for a, b in zip(v["settings"], v["baseline"])]
+    v[name].append(float(ms))
 print()
 print("| under wine, launch to first complete paint | median | min | max | runs |")
 print("|---|---|---|---|---|")
-for name in ("settings", "baseline"):
-    xs = v[name]
-    print(f"| {name} (ms) | {statistics.median(xs):.0f} | {min(xs):.0f} | {max(xs):.0f} | {len(xs)} |")
-print(f"| ratio program / baseline, per run | {statistics.median(rs):.3f} | {min(rs):.3f} | {max(rs):.3f} | {len(rs)} |")
+for key, what in (("", "wall time"), ("-cpu", "processor time of the process")):
+    for name in ("settings", "baseline"):
+        xs = v[name + key]
+        print(f"| {name}, {what} (ms) | {statistics.median(xs):.0f} | {min(xs):.0f} | {max(xs):.0f} | {len(xs)} |")
+    rs = [a / b for a, b in zip(v["settings" + key], v["baseline" + key]) if b]
+    print(f"| {what}, program / baseline, per run | {statistics.median(rs):.3f} | {min(rs):.3f} | {max(rs):.3f} | {len(rs)} |")
 PY

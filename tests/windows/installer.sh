@@ -87,6 +87,7 @@ check "the program installed unchanged in $windir" cmp -s "$build/src/app/Settin
 check "the licence installed with Windows line ends" grep -q $'^Copyright: 2026 Quellon\r$' "$dir/Licence.txt"
 check "the uninstaller installed" test -s "$dir/Uninstall.exe"
 check "nothing else in the folder: $(ls "$dir" | tr '\n' ' ')" test "$(ls "$dir" | tr '\n' ' ')" = "Licence.txt Settings.exe Uninstall.exe "
+(cd "$dir" && ls -l) | awk 'NF > 5 {print "installed", $5, $NF}'
 check "the Start-menu shortcut" test -s "$shortcut"
 # A shell link keeps its target's path in UTF-16 among other things.
 check "the shortcut leads to the installed program" \
