@@ -32,7 +32,7 @@ prefix=$(bash "$root/scripts/windows-toolchain.sh" --prefix)
 cmake -S "$here/windows" -B "$build/bench-baseline" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DSETTINGS_WINDOWS_PREFIX="$prefix" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >/dev/null
-cmake --build "$build/bench-baseline" -j "${JOBS:-2}" >/dev/null
+nice -n 10 cmake --build "$build/bench-baseline" -j "${JOBS:-2}" >/dev/null
 baseline=$build/bench-baseline/baseline.exe
 
 export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/settings-windows/wine-bench}
