@@ -8,10 +8,23 @@ if(NOT SETTINGS_MAKENSIS)
   return()
 endif()
 
-# The licence as Windows programs carry it: text with CRLF line ends.
+# The licence as Windows programs carry it, plain text with CRLF line ends,
+# from the Debian copyright file: its Copyright field and the text of its
+# License field (the indented lines below it; " ." is an empty line).
 set(_copyright ${PROJECT_SOURCE_DIR}/data/copyright)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_copyright})
-file(READ ${_copyright} _text)
+file(READ ${_copyright} _debian)
+if(NOT _debian MATCHES "\nCopyright: ([^\n]+)\n" )
+  message(FATAL_ERROR "${_copyright}: no Copyright field")
+endif()
+set(_holder "${CMAKE_MATCH_1}")
+if(NOT _debian MATCHES "\nLicense: [^\n]*\n(( [^\n]*\n)+)")
+  message(FATAL_ERROR "${_copyright}: no text under the License field")
+endif()
+set(_terms "\n${CMAKE_MATCH_1}")
+string(REPLACE "\n .\n" "\n\n" _terms "${_terms}")
+string(REPLACE "\n " "\n" _terms "${_terms}")
+set(_text "${PROJECT_NAME} ${PROJECT_VERSION}\n\nCopyright ${_holder}\n${_terms}")
 string(REPLACE "\n" "\r\n" _text "${_text}")
 set(_licence ${CMAKE_BINARY_DIR}/packaging/Licence.txt)
 file(WRITE ${_licence} "${_text}")

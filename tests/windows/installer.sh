@@ -84,7 +84,8 @@ shortcut="$home/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Settings.l
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Settings'
 windir='%LOCALAPPDATA%\Programs\Settings'
 check "the program installed unchanged in $windir" cmp -s "$build/src/app/Settings.exe" "$dir/Settings.exe"
-check "the licence installed with Windows line ends" grep -q $'^Copyright: 2026 Quellon\r$' "$dir/Licence.txt"
+check "the licence installed: its holder, with Windows line ends" grep -q $'^Copyright 2026 Quellon\r$' "$dir/Licence.txt"
+check "the licence installed: its terms" grep -q '^All rights reserved\.' "$dir/Licence.txt"
 check "the uninstaller installed" test -s "$dir/Uninstall.exe"
 check "nothing else in the folder: $(ls "$dir" | tr '\n' ' ')" test "$(ls "$dir" | tr '\n' ' ')" = "Licence.txt Settings.exe Uninstall.exe "
 (cd "$dir" && ls -l) | awk 'NF > 5 {print "installed", $5, $NF}'
