@@ -34,7 +34,8 @@ clean:
 # make windows-toolchain builds, once per version and flag set, a static Qt,
 # libjpeg-turbo and GoogleTest for 64-bit Windows with MinGW-w64 into
 # ~/.cache/settings-windows (half an hour the first time); make windows builds
-# $(WIN_BUILD)/src/app/Settings.exe with them. Neither is part of run or test.
+# $(WIN_BUILD)/src/app/Settings.exe with them and packs it into the installer
+# $(WIN_BUILD)/Settings-<version>-setup.exe. Neither is part of run or test.
 WIN_BUILD ?= build-windows
 .PHONY: windows-toolchain windows
 
@@ -44,8 +45,8 @@ windows-toolchain:
 windows:
 	@prefix=$$(bash scripts/windows-toolchain.sh) && \
 	  cmake --preset windows -B $(WIN_BUILD) -DSETTINGS_WINDOWS_PREFIX="$$prefix" >/dev/null
-	@cmake --build $(WIN_BUILD) -j $(JOBS) --target Settings
-	@ls -l $(WIN_BUILD)/src/app/Settings.exe
+	@cmake --build $(WIN_BUILD) -j $(JOBS) --target Settings installer
+	@ls -l $(WIN_BUILD)/src/app/Settings.exe $(WIN_BUILD)/Settings-*-setup.exe
 
 # Desktop install: make install [PREFIX=/usr] [DESTDIR=/tmp/stage]; make validate
 # checks the installed menu entry and AppStream file; make e2e drives the real

@@ -1,3 +1,9 @@
+# On Windows the package is an NSIS installer (cmake/WindowsInstaller.cmake).
+if(WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/WindowsInstaller.cmake)
+  return()
+endif()
+
 # The Debian package: `make deb` (cpack -G DEB in a release build configured
 # with prefix /usr) packs what `cmake --install` lays out, with its library
 # dependencies worked out by dpkg-shlibdeps. The version is the project's.

@@ -5,10 +5,10 @@
 #include "Fonts.h"
 #include "kit/platform/SessionBus.h"
 #include "kit/platform/SessionPlatform.h"
+#include "UserText.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <cstdio>
 
 namespace {
 const TProgramInfo Program{
@@ -26,9 +26,9 @@ QStringList Arguments(int argc, char** argv)
     return arguments;
 }
 
-int Print(std::FILE* to, const QString& text, int status)
+int Tell(const QString& text, TUserText kind, int status)
 {
-    std::fputs(qPrintable(text.endsWith(QLatin1Char('\n')) ? text : text + QLatin1Char('\n')), to);
+    TellUser(Program.Name, text, kind);
     return status;
 }
 } // namespace
@@ -40,16 +40,16 @@ int main(int argc, char** argv)
     switch (command.Action) {
     case TCommandLine::ShowHelp:
     case TCommandLine::ShowVersion:
-        return Print(stdout, command.Text, 0);
+        return Tell(command.Text, TUserText::Answer, 0);
     case TCommandLine::Refuse:
-        return Print(stderr, command.Text, 2);
+        return Tell(command.Text, TUserText::Complaint, 2);
     case TCommandLine::Run:
         break;
     }
     ChooseSessionPlatform(command.Platform); // before Qt picks a platform
     const EnvironmentLookup env = [](const char* name) { return qgetenv(name); };
     if (const QString missing = MissingDisplay(Program.Name, command.Platform, command.Display, env); !missing.isEmpty())
-        return Print(stderr, missing, 1);
+        return Tell(missing, TUserText::Complaint, 1);
 
     TPlatformStartGuard guard(Program.Name, command.Platform, command.Display);
     QApplication qtApp(argc, argv);
