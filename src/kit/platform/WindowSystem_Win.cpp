@@ -88,6 +88,16 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window)
     return FrameOfHandle(window, reinterpret_cast<HWND>(window->winId()));
 }
 
+bool PlacesByOuterCorner()
+{
+    // Qt places a window by the corner of what it takes for the visible
+    // frame: on Windows 10 and later it leaves out the resize borders at the
+    // sides and bottom, which Windows keeps invisible there, but wine draws
+    // (the corner lands 4 pixels off under wine). The client area is given to
+    // Qt instead, which Windows frames with the whole frame of FrameExtents.
+    return false;
+}
+
 std::optional<QRect> ClientRect(const QWidget*)
 {
     // Qt learns each move and resize as Windows makes it: its own idea of the
@@ -116,13 +126,21 @@ void Unshade(QWidget*) {}
 
 void SetOwner(QWidget* window, QWidget* owner)
 {
-    // The owner of a top-level window is kept in its GWLP_HWNDPARENT slot. Qt
-    // sets it from the transient parent when it shows a window, but leaves it
-    // as it was when there is none; set here either way, so that a window
-    // whose owner went hidden is not left owned by it.
+    // The owner of a top-level window is kept in its GWLP_HWNDPARENT slot.
+    // Qt writes that slot from the window's transient parent each time it
+    // shows the window, and clears it when there is none: so the transient
+    // parent is named too, or the owner set here would be gone once shown
+    // (and the popups, no longer owned, would neither stay above the main
+    // window nor go and come back with it). Set here as well, so that a window
+    // already on the screen, or one whose owner went hidden, is told at once.
+    window->winId();
     HWND hwnd = HandleOf(window);
     if (!hwnd)
         return;
+    QWindow* ownerWindow = owner ? owner->windowHandle() : nullptr;
+    if (QWindow* handle = window->windowHandle(); handle && handle != ownerWindow &&
+                                                  handle->transientParent() != ownerWindow)
+        handle->setTransientParent(ownerWindow);
     HWND ownerHandle = HandleOf(owner);
     if (ownerHandle == hwnd)
         return;
