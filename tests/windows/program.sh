@@ -133,14 +133,16 @@ read -r mx my mw mh mcx mcy mcw mch _ < <(win 01-start Setup)
 echo "  work area $wax,$way ${waw}x$wah at $(awk -F'\t' '$1 == "workarea" { print $6 }' "$out/01-start.tsv") DPI"
 judge "main window fills the work area (client left, right, bottom edges; work area ${waw}x$wah)" \
   "$mcx $((mcx + mcw)) $((mcy + mch))" "$wax $((wax + waw)) $((way + wah))"
-# The page is white where the photograph is not: the last row and the last
-# column of the client area must be page, not black where the page stopped short.
+# The page is white where the photograph is not: the work area's last row and
+# last column must be page, not black where the window stopped short of them.
 bottom_ok=FAIL right_ok=FAIL
-pixels "$out/01-main-with-help.png" "$mcx" $((mcy + mch - 1)) 40 1 | bright && bottom_ok=PASS
-pixels "$out/01-main-with-help.png" $((mcx + mcw - 1)) $((mcy + mch - 200)) 1 200 | bright && right_ok=PASS
-judge "the page reaches the client's last device pixel (bottom row, right column)" "$bottom_ok $right_ok" "PASS PASS"
+pixels "$out/01-main-with-help.png" "$wax" $((way + wah - 1)) 40 1 | bright && bottom_ok=PASS
+pixels "$out/01-main-with-help.png" $((wax + waw - 1)) $((way + wah - 200)) 1 200 | bright && right_ok=PASS
+judge "the page reaches the work area's last device pixels (bottom row, right column)" "$bottom_ok $right_ok" "PASS PASS"
 
 read -r hx hy hw hh hcx hcy hcw hch hfl hft hfr hfb hsl hst hsr hsb _ _ _ _ _ hflags howner < <(win 01-start "$help_title")
+echo "  help window: outer $hx,$hy ${hw}x$hh, client ${hcw}x$hch"
+[ -n "$hx" ] && convert "$out/01-main-with-help.png" -crop "${hw}x$hh+$hx+$hy" +repage "$out/03-help-window.png"
 if [ "$dpi" = 96 ]; then
   judge "help window client" "${hcw}x$hch" 488x221
   judge "help window centred over the main window (outer corner)" "$hx,$hy" \
@@ -229,12 +231,15 @@ popup() {
     judge "$title: client size at $dpi DPI" "${cw}x$ch" "$(scaled "$pw")x$(scaled $((ph + memo + 51)))"
   fi
   if [ "$kind" = small ]; then
-    # The memo (6 px in, its top 6 px above the buttons, memo-h high): no
-    # text and no scroll bar at its right end or its bottom rows.
-    local mx0=$((qx + 6)) my0=$((qy + ch - 44 - 6 - memo))
-    local cut=$(($(dark_in "$out/$name.png" $((mx0 + cw - 12 - 10)) $((my0 + 2)) 8 $((memo - 4))) +
-      $(dark_in "$out/$name.png" $((mx0 + 2)) $((my0 + memo - 5)) $((cw - 16)) 3)))
-    judge "$title: no line of its text cut (dark pixels at the memo's right end and bottom)" "$cut" 0
+    # The memo (6 px in, its top 6 px above the buttons, memo-h high) shows
+    # all its text: its scroll bar's track holds no thumb, and no text runs
+    # into its bottom rows.
+    local mx0=$((qx + 6)) my0=$((qy + ch - 44 - 6 - memo)) thumb bottom
+    thumb=$(convert "$out/$name.png" -crop "16x$((memo - 36))+$((mx0 + cw - 12 - 18))+$((my0 + 18))" +repage \
+      -colorspace Gray -format '%[fx:standard_deviation > 0.01]' info:)
+    bottom=$(dark_in "$out/$name.png" $((mx0 + 2)) $((my0 + memo - 5)) $((cw - 12 - 20)) 3)
+    judge "$title: no line of its text cut (scroll thumb shown, dark pixels in the memo's bottom rows)" \
+      "$thumb $bottom" "0 0"
   fi
 }
 leaves() { # title
