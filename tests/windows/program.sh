@@ -272,6 +272,23 @@ if [ "$dpi" = 96 ]; then
   closed=FAIL
   wait_for 5 is_hidden "External Power" && closed=PASS
   judge "External Power: Done closes it" "$closed" PASS
+  # From the circle onto the popup's frame, its left border (the circle runs
+  # under the popup): the pointer is over the popup, which stays open, pinned
+  # until the pointer leaves it.
+  if hover "External Power" 100 276; then
+    sleep 1
+    rects probe
+    read -r x y w h qx qy cw ch fl _ < <(win probe "External Power")
+    xdotool mousemove $((x + fl / 2)) $((qy + ch / 2))
+    sleep 1.5
+    kept=FAIL
+    is_visible "External Power" && listed "External Power" && kept=PASS
+    judge "External Power: the pointer on its frame's left border keeps it open" "$kept" PASS
+    xdotool mousemove "$away_x" "$away_y"
+    closed=FAIL
+    wait_for 5 is_hidden "External Power" && closed=PASS
+    judge "External Power: and leaving the popup then closes it" "$closed" PASS
+  fi
 
   range="Output Voltage Range Jumpers"
   if popup "$range" 16-range 160 76 328 232 273 97 58 client; then
