@@ -171,6 +171,11 @@ board_y=$(pixels "$out/02-page.png" $((board_x + 3)) "$menu_bottom" 1 $((mcy + m
   awk '$2 + 0 < 250 { split($1, p, ","); print p[2]; exit }')
 board_y=$((menu_bottom + board_y))
 board_w=$((board_right - board_x + 1))
+# At a high DPI the photograph is taller than the client area and its top is
+# hidden under the menu bar: the page centres it by the window's outer height.
+if [ "$board_y" -le "$menu_bottom" ]; then
+  board_y=$((menu_bottom + (mh - 592 * board_w / 600) / 2))
+fi
 echo "  menu bar ends at $menu_bottom; photograph at $board_x,$board_y, ${board_w} wide"
 # A point on the photograph of the 600-pixel-wide page, on the screen.
 at_x() { echo $((board_x + $1 * board_w / 600)); }
