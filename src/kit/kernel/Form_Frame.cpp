@@ -8,7 +8,6 @@
 #include "FrameKinds.h"
 #include "WindowSystem.h"
 
-
 QMargins TForm::FrameOrPresumed() const
 {
     return FFrame ? *FFrame : FrameKinds::Presumed(FBorderStyle);
