@@ -23,7 +23,7 @@ wineserver=/usr/lib/wine/wineserver
 
 if [ "${3:-}" != --inside ]; then
   [ -f "$build/src/app/Settings.exe" ] || { echo "look: no $build/src/app/Settings.exe (make windows)" >&2; exit 1; }
-  x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$out/WindowRects.exe" "$here/WindowRects.c" || exit 1
+  x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$out/WindowRects.exe" "$here/WindowRects.c" -ldwmapi || exit 1
   mkdir -p "$WINEPREFIX"
   exec bash "$root/tests/lib/xserver.sh" --size 1280x800 --logs "$out/session" openbox bash "$0" "$build" "$out" --inside
 fi

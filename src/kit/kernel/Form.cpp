@@ -167,10 +167,10 @@ std::optional<TForm::TWindowRequest> TForm::NextRequest() const
     // what Qt knows of it may still be from before the manager placed it.
     if (FPosition == poDefault && (FPlacing == TPlacing::NeverShown || FWindow->isVisible()))
         return request;
-    if (FFrame && WindowSystem::IsX11()) {
+    if (FFrame && !WindowSystem::PlacesByOuterCorner()) {
         // The client area goes inside the frame the manager draws, so that the
-        // frame's corner is at Left, Top. (Elsewhere Qt places by the frame's
-        // corner itself, from frames it knows.)
+        // frame's corner is at Left, Top. (Where Qt knows the frames itself it
+        // places a window by the frame's corner.)
         request.place = TWindowRequest::TPlace::ClientCorner;
         request.at = QPoint(Left() + FFrame->left(), Top() + FFrame->top());
     } else {

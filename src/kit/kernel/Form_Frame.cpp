@@ -8,8 +8,6 @@
 #include "FrameKinds.h"
 #include "WindowSystem.h"
 
-#include <QWindow>
-
 QMargins TForm::FrameOrPresumed() const
 {
     return FFrame ? *FFrame : FrameKinds::Presumed(FBorderStyle);
@@ -35,17 +33,9 @@ QSize TForm::FrameSize() const
 
 bool TForm::RefreshFrame()
 {
-    std::optional<QMargins> frame;
-    if (WindowSystem::IsX11()) {
-        frame = WindowSystem::FrameExtents(FWindow);
-        if (!frame && FWindow->isVisible() && !WindowSystem::ManagerRunning())
-            frame = QMargins(); // nobody frames our windows
-    } else if (FWindow->isVisible()) {
-        const QRect outer = FWindow->frameGeometry();
-        const QRect inner = FWindow->geometry();
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                         outer.bottom() - inner.bottom());
-    }
+    std::optional<QMargins> frame = WindowSystem::FrameExtents(FWindow);
+    if (!frame && FWindow->isVisible() && !WindowSystem::ManagerRunning())
+        frame = QMargins(); // nobody frames our windows
     // A manager that let go of a hidden window may still tell no frame for it
     // while it frames the window shown again: not a frame change.
     if (frame && frame->isNull() && FPlacing == TPlacing::AwaitingFrameAgain && FFrame && !FFrame->isNull())
@@ -85,19 +75,9 @@ void TForm::LearnFrame()
 {
     if (FFrame)
         return;
-    std::optional<QMargins> frame;
-    if (WindowSystem::IsX11()) {
-        frame = WindowSystem::RequestFrameExtents(FWindow);
-    } else {
-        // Elsewhere the platform knows its frames as soon as a window of the
-        // kind exists; a stand-in asks, so that ours is made only when shown.
-        QWindow standIn;
-        standIn.setFlags(FWindow->windowFlags());
-        standIn.create();
-        if (!standIn.frameMargins().isNull())
-            frame = standIn.frameMargins();
-    }
-    if (frame) {
+    // Known at once where the window system reckons frames itself; where a
+    // manager draws them, its answer may come later, as a change of frame.
+    if (const std::optional<QMargins> frame = WindowSystem::RequestFrameExtents(FWindow)) {
         FrameTold(*frame);
         FrameLearnt();
     }

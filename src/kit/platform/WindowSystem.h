@@ -19,13 +19,27 @@ bool IsX11();
 // Whether a window manager looks after the windows (always so off X11).
 bool ManagerRunning();
 
-// The frame the manager has put, or will put, around a top-level window
-// (_NET_FRAME_EXTENTS), once it has said so; nothing before that.
+// The frame the window system has put, or will put, around a top-level
+// window, once it can tell: on X11 once the manager has said so
+// (_NET_FRAME_EXTENTS); on Windows from the window's own styles and its
+// monitor's DPI once its native window exists, shown or not; elsewhere as Qt
+// has the window on the screen. Nothing before that.
 std::optional<QMargins> FrameExtents(const QWidget* window);
-// Asks the manager, before the window is mapped, which frame it will draw
-// (_NET_REQUEST_FRAME_EXTENTS), and waits a moment for the answer. Nothing
-// when it does not answer; the window is placed again once it is framed.
+// Asks, before the window is shown, which frame it will get. On X11 the
+// manager is asked (_NET_REQUEST_FRAME_EXTENTS) and its answer comes later,
+// as a change of frame (OnFrameExtentsChanged), unless it had already said;
+// on Windows the answer is known at once, from the styles of the window's
+// native window (made now, not shown); elsewhere from Qt's frame for a window
+// of the same flags. Nothing when there is no answer yet; the window is then
+// placed again once it is framed.
 std::optional<QMargins> RequestFrameExtents(QWidget* window);
+
+// Whether a window is placed by asking Qt for its frame's outer corner, as
+// where Qt's own idea of the frame is the frame (Qt's plugins without a side
+// here). Otherwise the client area is placed inside the frame FrameExtents
+// tells: on X11 Qt's idea of the manager's frame can lag, and on Windows Qt
+// places by the corner of the frame less the borders it takes for invisible.
+bool PlacesByOuterCorner();
 
 // Where the X server has the window's client area (Qt's own idea of it can lag
 // behind the manager's moves); nothing off X11.

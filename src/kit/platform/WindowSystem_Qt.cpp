@@ -1,8 +1,10 @@
 // The window system as Qt alone tells of it, for builds for a window system
-// without a side of its own here (neither X11 nor Windows): no frame is known but the one Qt reports, Qt's own idea
+// without a side of its own here (neither X11 nor Windows): no frame is known but the one Qt reckons, Qt's own idea
 // of where a window is stands, there is no unmap to wait for and no window
 // manager to work around, and our windows keep the order they are given in.
 #include "WindowSystem.h"
+
+#include "QtFrames.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -20,14 +22,19 @@ bool ManagerRunning()
     return true;
 }
 
-std::optional<QMargins> FrameExtents(const QWidget*)
+std::optional<QMargins> FrameExtents(const QWidget* window)
 {
-    return std::nullopt;
+    return QtFrames::OfShown(window);
 }
 
-std::optional<QMargins> RequestFrameExtents(QWidget*)
+std::optional<QMargins> RequestFrameExtents(QWidget* window)
 {
-    return std::nullopt;
+    return QtFrames::OfKind(window);
+}
+
+bool PlacesByOuterCorner()
+{
+    return true;
 }
 
 std::optional<QRect> ClientRect(const QWidget*)

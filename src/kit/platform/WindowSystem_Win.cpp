@@ -7,9 +7,11 @@
 // when the owner is minimised and restored.
 #include "WindowSystem.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <QCoreApplication>
 
 #include <windows.h>
 
@@ -58,6 +60,48 @@ std::optional<QMargins> FrameOfHandle(const QWidget* window, HWND hwnd)
     return std::nullopt;
 }
 
+// Under wine an X window manager may draw a title bar of its own over one of
+// our windows (openbox over the main window), and wine then fits the window's
+// rectangle round the client area the manager gave, with Windows' own frame
+// at the window's DPI. Maximised at 144 DPI, openbox's 19-pixel title bar
+// against Windows' 28-pixel caption makes that rectangle taller than the
+// largest Windows lets a window be (the screen and a little), and Windows cut
+// it at the bottom: the client stopped 5 pixels short of the screen's bottom,
+// left black. A window may be as large as its monitor with its whole frame
+// round it; what Qt adds for the window's own largest size still applies.
+class TSizeLimits final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        const MSG* msg = static_cast<const MSG*>(message);
+        if (type != "windows_generic_MSG" || msg->message != WM_GETMINMAXINFO)
+            return false;
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (!GetMonitorInfoW(MonitorFromWindow(msg->hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
+            return false;
+        const auto frame = FrameFromStyles(DWORD(GetWindowLongPtrW(msg->hwnd, GWL_STYLE)),
+                                           DWORD(GetWindowLongPtrW(msg->hwnd, GWL_EXSTYLE)), GetDpiForWindow(msg->hwnd));
+        if (!frame)
+            return false;
+        auto* info = reinterpret_cast<MINMAXINFO*>(msg->lParam);
+        const RECT& m = monitor.rcMonitor;
+        info->ptMaxTrackSize.x = std::max<LONG>(info->ptMaxTrackSize.x, m.right - m.left + frame->left() + frame->right());
+        info->ptMaxTrackSize.y = std::max<LONG>(info->ptMaxTrackSize.y, m.bottom - m.top + frame->top() + frame->bottom());
+        return false;
+    }
+};
+
+// Watched from before the first window of ours is shown.
+void WatchSizeLimits()
+{
+    static TSizeLimits* limits = nullptr;
+    if (limits || !QCoreApplication::instance())
+        return;
+    limits = new TSizeLimits;
+    QCoreApplication::instance()->installNativeEventFilter(limits);
+}
+
 } // namespace
 
 bool IsX11()
@@ -85,7 +129,18 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window)
     // gives a window of these flags, and Windows answers at once.
     if (!window || !window->isWindow())
         return std::nullopt;
+    WatchSizeLimits();
     return FrameOfHandle(window, reinterpret_cast<HWND>(window->winId()));
+}
+
+bool PlacesByOuterCorner()
+{
+    // Qt places a window by the corner of what it takes for the visible
+    // frame: on Windows 10 and later it leaves out the resize borders at the
+    // sides and bottom, which Windows keeps invisible there, but wine draws
+    // (the corner lands 4 pixels off under wine). The client area is given to
+    // Qt instead, which Windows frames with the whole frame of FrameExtents.
+    return false;
 }
 
 std::optional<QRect> ClientRect(const QWidget*)
@@ -116,13 +171,22 @@ void Unshade(QWidget*) {}
 
 void SetOwner(QWidget* window, QWidget* owner)
 {
-    // The owner of a top-level window is kept in its GWLP_HWNDPARENT slot. Qt
-    // sets it from the transient parent when it shows a window, but leaves it
-    // as it was when there is none; set here either way, so that a window
-    // whose owner went hidden is not left owned by it.
+    // The owner of a top-level window is kept in its GWLP_HWNDPARENT slot.
+    // Qt writes that slot from the window's transient parent each time it
+    // shows the window, and clears it when there is none: so the transient
+    // parent is named too, or the owner set here would be gone once shown
+    // (and the popups, no longer owned, would neither stay above the main
+    // window nor go and come back with it). Set here as well, so that a window
+    // already on the screen, or one whose owner went hidden, is told at once.
+    WatchSizeLimits();
+    window->winId();
     HWND hwnd = HandleOf(window);
     if (!hwnd)
         return;
+    QWindow* ownerWindow = owner ? owner->windowHandle() : nullptr;
+    if (QWindow* handle = window->windowHandle(); handle && handle != ownerWindow &&
+                                                  handle->transientParent() != ownerWindow)
+        handle->setTransientParent(ownerWindow);
     HWND ownerHandle = HandleOf(owner);
     if (ownerHandle == hwnd)
         return;

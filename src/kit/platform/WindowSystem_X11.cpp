@@ -7,6 +7,8 @@
 // own way; each such place names the manager.
 #include "WindowSystem.h"
 
+#include "QtFrames.h"
+
 #include "X11Connection.h"
 
 #include <QAbstractNativeEventFilter>
@@ -368,7 +370,9 @@ bool ManagerRunning()
 std::optional<QMargins> FrameExtents(const QWidget* window)
 {
     xcb_connection_t* c = Connection();
-    if (!c || !window->windowHandle() || !window->internalWinId())
+    if (!c)
+        return QtFrames::OfShown(window); // another platform plugin: Qt's word
+    if (!window->windowHandle() || !window->internalWinId())
         return std::nullopt;
     // Read when asked, not kept from the change events: a manager may change
     // the frame as it ends a state (xfwm4 as it unmaximises a window being
@@ -381,7 +385,7 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window)
 {
     xcb_connection_t* c = Connection();
     if (!c)
-        return std::nullopt;
+        return QtFrames::OfKind(window);
     const xcb_window_t w = xcb_window_t(window->winId()); // the window's type and hints are set on it now
     if (auto known = ReadExtents(c, w))
         return known;
@@ -393,6 +397,12 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window)
     X11::SendClientMessage(c, w, Atom(c, "_NET_REQUEST_FRAME_EXTENTS"), {});
     xcb_flush(c);
     return std::nullopt;
+}
+
+bool PlacesByOuterCorner()
+{
+    // Another platform plugin (the unit tests' offscreen one) reckons its own frames.
+    return Connection() == nullptr;
 }
 
 std::optional<QRect> ClientRect(const QWidget* window)
