@@ -5,6 +5,7 @@
 #include "TestPlatform.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 void UseTestPlatform()
