@@ -28,7 +28,7 @@ bench:
 	@bash bench/run.sh build-release
 
 clean:
-	rm -rf $(BUILD) build-release $(DEB_BUILD) $(WIN_BUILD)
+	rm -rf $(BUILD) build-release $(DEB_BUILD) $(WIN_BUILD) $(WIN_TEST_BUILD)
 
 # ---- Windows (docs/windows.md) -------------------------------------------------
 # make windows-toolchain builds, once per version and flag set, a static Qt,
@@ -37,7 +37,8 @@ clean:
 # $(WIN_BUILD)/src/app/Settings.exe with them and packs it into the installer
 # $(WIN_BUILD)/Settings-<version>-setup.exe. Neither is part of run or test.
 WIN_BUILD ?= build-windows
-.PHONY: windows-toolchain windows
+WIN_TEST_BUILD ?= build-windows-test
+.PHONY: windows-toolchain windows windows-test
 
 windows-toolchain:
 	@bash scripts/windows-toolchain.sh >/dev/null
@@ -47,6 +48,17 @@ windows:
 	  cmake --preset windows -B $(WIN_BUILD) -DSETTINGS_WINDOWS_PREFIX="$$prefix" >/dev/null
 	@cmake --build $(WIN_BUILD) -j $(JOBS) --target Settings installer
 	@ls -l $(WIN_BUILD)/src/app/Settings.exe $(WIN_BUILD)/Settings-*-setup.exe
+
+# The test programs and the driver's fixture DLLs built for Windows (preset
+# windows-test, $(WIN_TEST_BUILD)) and run by ctest through wine on Xvfb
+# (tests/windows/test.sh); fails on any failure. docs/windows.md, "Tests under wine".
+windows-test: windows
+	@prefix=$$(bash scripts/windows-toolchain.sh) && \
+	  cmake --preset windows-test -B $(WIN_TEST_BUILD) -DSETTINGS_WINDOWS_PREFIX="$$prefix" >/dev/null
+	@cmake --build $(WIN_TEST_BUILD) -j $(JOBS) --target test_programs
+	@bash tests/windows/test.sh $(WIN_TEST_BUILD)
+	@bash tests/windows/program.sh $(WIN_BUILD) $(WIN_BUILD)/program-check
+	@bash tests/windows/installer.sh $(WIN_BUILD) $(WIN_BUILD)/installer-check
 
 # Desktop install: make install [PREFIX=/usr] [DESTDIR=/tmp/stage]; make validate
 # checks the installed menu entry and AppStream file; make e2e drives the real

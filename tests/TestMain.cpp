@@ -1,5 +1,8 @@
-// Every test program runs inside one QApplication on Qt's offscreen platform,
-// so real widgets exist without a display.
+// Every test program runs inside one QApplication, on the platform
+// UseTestPlatform picks (offscreen on Linux, so real widgets exist without a
+// display).
+#include "TestPlatform.h"
+
 #include <QApplication>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -21,11 +24,7 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 int main(int argc, char** argv)
 {
     defaultHandler = qInstallMessageHandler(QuietOffscreenNotes);
-    // A test may name its own offscreen screen (offscreen:configfile=...); the
-    // key table typed through a real X server asks for xcb with SETTINGS_REAL_KEYS.
-    const bool realX = qEnvironmentVariableIntValue("SETTINGS_REAL_KEYS") == 1;
-    if (!realX && !qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
-        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    UseTestPlatform();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

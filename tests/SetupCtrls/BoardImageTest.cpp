@@ -7,6 +7,7 @@
 #include "kit/graphics/Picture.h"
 #include "kit/graphics/Bitmap.h"
 #include "kit/graphics/JPEGImage.h"
+#include "support/JpegEncoder.h"
 #include "kit/platform/Screen.h"
 
 #include <QBuffer>
@@ -170,10 +171,8 @@ TEST(BoardImage, PhotographLetGoAfterAPaintDrawsTheSameBitsAgain)
     for (int y = 0; y < source.height(); ++y)
         for (int x = 0; x < source.width(); ++x)
             source.setPixel(x, y, qRgb((x * 37 + y * 11) & 0xFF, (x * y) & 0xFF, (y * 53) & 0xFF));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(source.save(&buffer, "JPG", 85));
+    const QByteArray bytes = EncodeJpeg(source, 85);
+    ASSERT_FALSE(bytes.isEmpty());
 
     TBoardImage board(nullptr);
     board.SetAutoSize(false);

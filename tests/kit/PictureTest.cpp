@@ -3,6 +3,7 @@
 #include "kit/graphics/Picture.h"
 #include "kit/graphics/Bitmap.h"
 #include "kit/graphics/JPEGImage.h"
+#include "support/JpegEncoder.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -31,10 +32,8 @@ QByteArray MakeJpeg(int w, int h)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image.setPixel(x, y, x < w / 2 ? qRgb(220, 20, 20) : qRgb(20, 20, 220));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, "JPG", 95));
+    const QByteArray bytes = EncodeJpeg(image, 95);
+    EXPECT_FALSE(bytes.isEmpty());
     return bytes;
 }
 
@@ -185,10 +184,8 @@ QByteArray MakeNoisyJpeg(int w, int h)
             seed = seed * 1664525u + 1013904223u;
             image.setPixel(x, y, qRgb(int(seed >> 24), (x * 7 + y) & 0xFF, int((seed >> 8) & 0xFF)));
         }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, "JPG", 80));
+    const QByteArray bytes = EncodeJpeg(image, 80);
+    EXPECT_FALSE(bytes.isEmpty());
     return bytes;
 }
 

@@ -3,6 +3,7 @@
 // through File, Exit. It runs inside the program's own loop (TApplication::Run)
 // and ends the way the program ends, so valgrind sees the real start and
 // shutdown. Exit status 0 only when every step did what it should.
+#include "TestPlatform.h"
 #include "app/MainForm.h"
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
@@ -135,7 +136,7 @@ void Script(TMainForm* form)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseTestPlatform();
     QApplication qtApp(argc, argv);
     InstallFontSubstitutions();
     QApplication::setFont(PageFont());

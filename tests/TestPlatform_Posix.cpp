@@ -1,0 +1,16 @@
+// On Linux the tests run on Qt's offscreen platform, so real widgets exist
+// without a display. A test may name its own offscreen screen
+// (offscreen:configfile=...); the key table typed through a real X server asks
+// for xcb with SETTINGS_REAL_KEYS.
+#include "TestPlatform.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+void UseTestPlatform()
+{
+    const bool realX = qEnvironmentVariableIntValue("SETTINGS_REAL_KEYS") == 1;
+    if (!realX && !qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+}
