@@ -71,7 +71,12 @@ changes() { # before after
   diff "$out/$1-system.reg" "$out/$2-system.reg"
 }
 
+# The prefix brought up to date and through one restart before it is looked
+# at: a new prefix's first restart changes wine's own keys (network cards, run
+# services), which must not be taken for the program's.
 "$wine" wineboot -u >/dev/null 2>&1
+"$wineserver" -w
+"$wine" wineboot -r >/dev/null 2>&1
 snapshot before
 
 # ---- install ----------------------------------------------------------------------
