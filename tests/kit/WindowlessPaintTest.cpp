@@ -24,6 +24,20 @@ public:
 
 QRgb At(int x, int y) { return qRgb(x, y, 0); }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        Count += e->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 class WindowlessPaintTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -178,6 +192,51 @@ TEST_F(HostedPaintTest, ReadingChildSeesItsWholeRectangleThenPaintingGoesDirect)
     EXPECT_TRUE(onScreen == panel->PaintToImage());
     EXPECT_EQ(onScreen.pixel(40, 30), qRgb(0, 0, 200));
     EXPECT_EQ(onScreen.pixel(80, 70), At(80, 70));
+}
+
+// A child that reads the pixels beneath it first paints while the window is
+// being shown, before the window's first paint: what that paint changes
+// elsewhere is in the first frame. The frame so painted is the one shown, not
+// painted twice; and a change after it is shown, not the frame painted before.
+TEST_F(HostedPaintTest, ReaderFirstPaintsAsTheWindowIsShown)
+{
+    for (const bool changeBeforeFirstFrame : {false, true}) {
+        SCOPED_TRACE(changeBeforeFirstFrame ? "changed before the first frame" : "unchanged");
+        TForm form(nullptr);
+        auto* panel = PanelOn(form);
+        QStringList journal;
+        panel->Journal = &journal;
+        auto* reader = new ProbeControl(&form, panel, "Reader", QRect(30, 20, 40, 30), RGBColor(0, 0, 200));
+        reader->ReadsBeneath = true;
+        std::optional<QImage> beneath;
+        reader->OnPaint = [&](TCanvas& c) {
+            journal << "paint Reader";
+            if (!beneath)
+                beneath = c.PixelsBeneath(QRect(0, 0, 40, 30));
+        };
+        PaintCounter hostPaints(panel->Handle());
+
+        form.Show();
+        EXPECT_EQ(hostPaints.Count, 0);
+        EXPECT_EQ(journal, QStringList({"paint panel", "paint Reader"}));
+        ASSERT_TRUE(beneath);
+        EXPECT_EQ(beneath->pixel(0, 0), At(30, 20));
+        EXPECT_EQ(beneath->pixel(39, 29), At(69, 49));
+        if (changeBeforeFirstFrame) {
+            reader->Colour = RGBColor(200, 0, 0);
+            reader->Invalidate();
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.Handle()));
+        QTest::qWait(20);
+
+        EXPECT_GE(hostPaints.Count, 1);
+        // Painted again only when something changed.
+        EXPECT_EQ(journal.count("paint panel"), changeBeforeFirstFrame ? 2 : 1);
+        panel->Journal = nullptr;
+        const QImage onScreen = panel->Handle()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(onScreen.pixel(40, 30), changeBeforeFirstFrame ? qRgb(200, 0, 0) : qRgb(0, 0, 200));
+        EXPECT_EQ(onScreen.pixel(80, 70), At(80, 70));
+    }
 }
 
 // A panel that notes the area each of its own paints may reach.

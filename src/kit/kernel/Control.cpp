@@ -197,7 +197,7 @@ void TGraphicControl::Invalidate()
 {
     TWinControl* p = Parent();
     if (p && p->ClientWidget() && Visible())
-        p->ClientWidget()->update(p->UncoveredPart(this));
+        p->UpdateClient(p->UncoveredPart(this));
 }
 
 QPoint TGraphicControl::ClientToScreen(QPoint p) const

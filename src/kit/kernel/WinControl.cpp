@@ -154,8 +154,16 @@ QRegion TWinControl::UncoveredPart(const TGraphicControl* child) const
 
 void TWinControl::Invalidate()
 {
+    FFrameAhead = QImage();
     if (ClientWidget())
         ClientWidget()->update();
+}
+
+void TWinControl::UpdateClient(const QRegion& region)
+{
+    FFrameAhead = QImage();
+    if (ClientWidget())
+        ClientWidget()->update(region);
 }
 
 QPoint TWinControl::ClientToScreen(QPoint p) const
@@ -287,6 +295,12 @@ QRegion TWinControl::PixelReadersIn(const QRegion& region) const
 void TWinControl::PaintHost(QPaintEvent* event)
 {
     QWidget* host = ClientWidget();
+    const QImage ahead = std::exchange(FFrameAhead, QImage());
+    if (!ahead.isNull() && ahead.devicePixelRatio() == host->devicePixelRatioF() &&
+        ahead.deviceIndependentSize() == QSizeF(host->size())) {
+        CopyToHost(ahead, event->region());
+        return;
+    }
     const QRegion readers = PixelReadersIn(event->region());
     if (readers.isEmpty()) {
         // Qt's backing store already keeps the screen from flickering: without
@@ -309,15 +323,30 @@ void TWinControl::PaintHost(QPaintEvent* event)
         QPainter painter(&backBuffer);
         RenderInto(painter, event->region() | readers, &backBuffer);
     }
-    QPainter out(host);
-    for (const QRect& r : event->region()) {
+    CopyToHost(backBuffer, event->region());
+}
+
+void TWinControl::CopyToHost(const QImage& image, const QRegion& region)
+{
+    const qreal ratio = image.devicePixelRatio();
+    QPainter out(ClientWidget());
+    for (const QRect& r : region) {
         if (ratio == 1.0) {
-            out.drawImage(r.topLeft(), backBuffer, r);
+            out.drawImage(r.topLeft(), image, r);
             continue;
         }
         const QRectF source(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
-        out.drawImage(QRectF(r), backBuffer, source);
+        out.drawImage(QRectF(r), image, source);
     }
+}
+
+void TWinControl::PaintFirstFrameAhead()
+{
+    FFrameAhead = QImage();
+    if (PixelReadersIn(QRegion(0, 0, ClientWidth(), ClientHeight())).isEmpty())
+        return;
+    // The whole client area, exactly as a first paint on screen draws it.
+    FFrameAhead = PaintToImage(ClientWidget()->devicePixelRatioF());
 }
 
 QImage TWinControl::PaintToImage(qreal ratio)
@@ -413,6 +442,17 @@ void THostWidget::paintEvent(QPaintEvent* event)
     // The main form's first paint opens the way for the idle step.
     if (Application && Application->MainForm() && FControl == Application->MainForm())
         Application->MainFormPainted();
+}
+
+void THostWidget::showEvent(QShowEvent*)
+{
+    Guarded([&] { FControl->PaintFirstFrameAhead(); });
+}
+
+void THostWidget::hideEvent(QHideEvent*)
+{
+    // Hidden before its first paint: the frame would be stale when shown.
+    Guarded([&] { FControl->UpdateClient(QRegion()); });
 }
 
 void THostWidget::mousePressEvent(QMouseEvent* event)

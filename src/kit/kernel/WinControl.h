@@ -50,6 +50,9 @@ public:
     QRegion UncoveredPart(const TGraphicControl* child) const;
 
     void Invalidate() override;
+    // Asks the host to paint that part of the client area again. Every change
+    // of what the client area shows comes through here.
+    void UpdateClient(const QRegion& region);
     QPoint ClientToScreen(QPoint p) const override;
     // Position in the keyboard's tab chain among the parent's windowed children.
     int TabOrder() const { return FTabOrder; }
@@ -65,6 +68,14 @@ public:
     // The client area as painted; with a ratio above 1, at that many device
     // pixels per pixel, as a high-density screen shows it.
     QImage PaintToImage(qreal ratio = 1.0);
+    // Called as the host is shown, before its window is first painted. When
+    // children read the pixels beneath them and have not yet (the board's
+    // circles, which make their looks and their menu items at their first
+    // paint), the first frame is painted now, off screen, and the host's first
+    // paint puts it on screen. Whatever those children change elsewhere in the
+    // window, such as the menu bar, so lands before the window's first frame
+    // instead of asking for a second one.
+    void PaintFirstFrameAhead();
     void HostMousePress(QPoint p);
     void HostMouseRelease(QPoint p);
     void ClientResized(int w, int h);
@@ -104,6 +115,8 @@ protected:
 
 private:
     void RenderInto(QPainter& painter, const QRegion& region, QImage* surface);
+    // Puts that part of a picture of the client area on the host.
+    void CopyToHost(const QImage& image, const QRegion& region);
     // The rectangles of the visible children within region that will read
     // the pixels beneath them in this paint.
     QRegion PixelReadersIn(const QRegion& region) const;
@@ -113,6 +126,9 @@ private:
 
     QWidget* FWidget = nullptr;
     std::vector<TControl*> FControls;
+    // The frame painted ahead, held from the host's showing until its first
+    // paint, or until anything shown in it changes.
+    QImage FFrameAhead;
     TColor FColor = clBtnFace;
     bool FOpaque = false;
     void DrawFocusMark(QPainter& painter, const QRegion& region);
@@ -133,6 +149,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

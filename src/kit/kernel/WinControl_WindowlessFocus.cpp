@@ -45,7 +45,7 @@ bool TWinControl::ShowsFocusMark() const
 void TWinControl::InvalidateFocusMark()
 {
     if (FFocusedChild && ClientWidget())
-        ClientWidget()->update(MarkRect(FFocusedChild));
+        UpdateClient(MarkRect(FFocusedChild));
 }
 
 void TWinControl::SetFocusedChild(TGraphicControl* child)
