@@ -36,7 +36,11 @@ void TControl::SetBounds(int l, int t, int w, int h)
 {
     if (l == FLeft && t == FTop && w == FWidth && h == FHeight)
         return;
-    Invalidate();
+    // A windowed control moved shows what it showed: its window goes with it,
+    // and what it uncovers is its parent's window to paint.
+    const bool looksTheSame = w == FWidth && h == FHeight && dynamic_cast<const TWinControl*>(this);
+    if (!looksTheSame)
+        Invalidate();
     FLeft = l;
     FTop = t;
     FWidth = w;
@@ -44,7 +48,8 @@ void TControl::SetBounds(int l, int t, int w, int h)
     BoundsChanged();
     if (!FAnchoring)
         TakeAnchorReference();
-    Invalidate();
+    if (!looksTheSame)
+        Invalidate();
 }
 
 void TControl::SetVisible(bool v)
