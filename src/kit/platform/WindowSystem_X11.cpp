@@ -386,9 +386,13 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window)
     xcb_connection_t* c = Connection();
     if (!c)
         return QtFrames::OfKind(window);
+    // A window made just now has never been framed: no manager has seen it,
+    // and asking the server would only wait for its answer.
+    const bool madeNow = window->internalWinId() == 0;
     const xcb_window_t w = xcb_window_t(window->winId()); // the window's type and hints are set on it now
-    if (auto known = ReadExtents(c, w))
-        return known;
+    if (!madeNow)
+        if (auto known = ReadExtents(c, w))
+            return known;
     WindowEventFilter* filter = WindowEventFilter::Get(c);
     if (!filter->ManagerRunning(c) || !filter->Supports(c, "_NET_REQUEST_FRAME_EXTENTS"))
         return std::nullopt;
