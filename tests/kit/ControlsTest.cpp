@@ -13,6 +13,8 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextEdit>
 
 namespace {
@@ -205,6 +207,35 @@ TEST_F(ControlsTest, MemoLinesRoundTrip)
     EXPECT_EQ(memo->Lines(), QStringList());
     memo->Append("first");
     EXPECT_EQ(memo->Lines(), QStringList({"first"}));
+}
+
+// A memo given its size and text before it is first shown lays the text out
+// for the width it is shown at, not first for a width it never has and then
+// again as it is shown (a popup's text box is filled before the popup shows).
+TEST_F(ControlsTest, MemoLaysItsTextOutOnceAtTheWidthItIsShownAt)
+{
+    auto* memo = new TMemo(form);
+    memo->SetParent(form);
+    memo->SetBounds(6, 6, 300, 58);
+    memo->SetText("Use the jumpers to select the range that you wish to use. The drawing follows the list, "
+                  "and the list follows the drawing.");
+    auto* edit = qobject_cast<QPlainTextEdit*>(memo->Handle());
+    ASSERT_TRUE(edit);
+    const auto firstLine = [edit] { return edit->document()->firstBlock().layout()->lineAt(0); };
+    ASSERT_TRUE(firstLine().isValid());
+    const qreal widthBeforeShow = firstLine().width();
+    const int linesBeforeShow = edit->document()->firstBlock().layout()->lineCount();
+    ShowAndWait(form);
+    EXPECT_EQ(firstLine().width(), widthBeforeShow);
+    EXPECT_GT(linesBeforeShow, 1);
+    EXPECT_EQ(edit->document()->firstBlock().layout()->lineCount(), linesBeforeShow);
+
+    // Sized again while hidden, it still follows its new width when shown.
+    form->SetVisible(false);
+    memo->SetBounds(6, 6, 150, 58);
+    ShowAndWait(form);
+    EXPECT_LT(firstLine().width(), widthBeforeShow);
+    EXPECT_GT(edit->document()->firstBlock().layout()->lineCount(), linesBeforeShow);
 }
 
 // A press inside the selected text of a memo or a rich edit starts a new

@@ -2,7 +2,9 @@
 
 #include "TextDragRefusal.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 
 TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner)
 {
@@ -21,7 +23,29 @@ QStringList TMemo::Lines() const
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
-void TMemo::SetLines(const QStringList& lines) { FEdit->setPlainText(lines.join(QLatin1Char('\n'))); }
+namespace {
+// A widget given its size while hidden hears of it only as it is shown. A
+// text box that has not heard yet lays a new text out as if it had no width
+// at all, and again at its own width when shown: told first, it lays the text
+// out for the width it is shown at.
+void TellSizeNow(QWidget* w)
+{
+    if (!w->testAttribute(Qt::WA_PendingResizeEvent))
+        return;
+    w->setAttribute(Qt::WA_PendingResizeEvent, false);
+    QResizeEvent e(w->size(), QSize());
+    QCoreApplication::sendEvent(w, &e);
+}
+} // namespace
+
+void TMemo::SetPlainText(const QString& text)
+{
+    TellSizeNow(FEdit);
+    TellSizeNow(FEdit->viewport());
+    FEdit->setPlainText(text);
+}
+
+void TMemo::SetLines(const QStringList& lines) { SetPlainText(lines.join(QLatin1Char('\n'))); }
 void TMemo::Append(const QString& line) { FEdit->appendPlainText(line); }
 void TMemo::Clear() { FEdit->clear(); }
 QString TMemo::Text() const { return FEdit->toPlainText(); }
@@ -30,7 +54,7 @@ void TMemo::SetText(const QString& text)
 {
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    FEdit->setPlainText(t);
+    SetPlainText(t);
 }
 
 void TMemo::SetReadOnly(bool v) { FEdit->setReadOnly(v); }

@@ -20,5 +20,6 @@ public:
     void SetFont(const QFont& font);
 
 private:
+    void SetPlainText(const QString& text);
     QPlainTextEdit* FEdit;
 };
