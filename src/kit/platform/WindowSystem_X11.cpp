@@ -53,8 +53,14 @@ public:
     QHash<xcb_window_t, bool> managed;
     // Shows waiting for a hidden window to be unmapped and let go by the manager.
     QHash<xcb_window_t, std::vector<std::function<void()>>> waiting;
-    // The manager's states of each window (_NET_WM_STATE), as it last said.
-    QHash<xcb_window_t, std::vector<xcb_atom_t>> netStates;
+    // The manager's states of a window (_NET_WM_STATE), as it last said: asked
+    // of the server when a report says they changed, and the answer collected
+    // only when it is wanted, so that no report waits for the server.
+    struct NetStates {
+        std::vector<xcb_atom_t> atoms;
+        std::optional<xcb_get_property_cookie_t> asked;
+    };
+    QHash<xcb_window_t, NetStates> netStates;
 
     // Whether a manager runs, and what it supports, asked of the server once
     // and asked again only when the root says either changed (or the
@@ -85,10 +91,32 @@ public:
         return wanted != XCB_ATOM_NONE && std::find(supported->begin(), supported->end(), wanted) != supported->end();
     }
 
-    bool HasNetState(xcb_window_t id, xcb_atom_t state) const
+    const std::vector<xcb_atom_t>& StatesOf(xcb_connection_t* c, xcb_window_t id)
     {
-        const auto it = netStates.constFind(id);
-        return it != netStates.constEnd() && std::find(it->begin(), it->end(), state) != it->end();
+        NetStates& states = netStates[id];
+        if (states.asked) {
+            xcb_get_property_reply_t* r = xcb_get_property_reply(c, *states.asked, nullptr);
+            states.asked.reset();
+            states.atoms.clear();
+            if (r && r->format == 32 && r->type == XCB_ATOM_ATOM) {
+                const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+                states.atoms.assign(data, data + xcb_get_property_value_length(r) / 4);
+            }
+            free(r);
+        }
+        return states.atoms;
+    }
+
+    bool HasNetState(xcb_connection_t* c, xcb_window_t id, xcb_atom_t state)
+    {
+        const auto& atoms = StatesOf(c, id);
+        return std::find(atoms.begin(), atoms.end(), state) != atoms.end();
+    }
+
+    void SetNetStates(xcb_connection_t* c, xcb_window_t id, std::vector<xcb_atom_t> atoms)
+    {
+        ForgetNetStates(c, id);
+        netStates[id].atoms = std::move(atoms);
     }
 
     // Whether a hidden window is still on its way off the screen: mapped, or
@@ -134,12 +162,11 @@ public:
                     supported.reset();
             }
             if (notify->atom == netWmState)
-                if (TopLevel(notify->window)) {
-                    xcb_connection_t* c = Connection();
-                    const auto v = c && notify->state == XCB_PROPERTY_NEW_VALUE
-                                       ? Cardinals(c, notify->window, netWmState, XCB_ATOM_ATOM)
-                                       : std::vector<std::uint32_t>();
-                    netStates.insert(notify->window, std::vector<xcb_atom_t>(v.begin(), v.end()));
+                if (xcb_connection_t* c = Connection(); c && TopLevel(notify->window)) {
+                    SetNetStates(c, notify->window, {});
+                    if (notify->state == XCB_PROPERTY_NEW_VALUE)
+                        netStates[notify->window].asked =
+                            xcb_get_property(c, 0, notify->window, netWmState, XCB_ATOM_ATOM, 0, 1024);
                 }
             if (notify->atom == wmState)
                 if (QWidget* w = TopLevel(notify->window)) {
@@ -180,6 +207,8 @@ public:
                 supported.reset();
                 checkWindow = XCB_WINDOW_NONE;
             }
+            if (xcb_connection_t* c = Connection())
+                ForgetNetStates(c, id);
             netStates.remove(id);
             mapped.remove(id);
             managed.remove(id);
@@ -280,6 +309,16 @@ public:
     }
 
 private:
+    // An answer still on its way that is no longer wanted is let go of as it comes.
+    void ForgetNetStates(xcb_connection_t* c, xcb_window_t id)
+    {
+        const auto it = netStates.find(id);
+        if (it != netStates.end() && it->asked) {
+            xcb_discard_reply(c, it->asked->sequence);
+            it->asked.reset();
+        }
+    }
+
     xcb_atom_t netWmState = XCB_ATOM_NONE;
     xcb_atom_t supportingCheck = XCB_ATOM_NONE;
     xcb_atom_t supportedList = XCB_ATOM_NONE;
@@ -507,7 +546,7 @@ void Unshade(QWidget* window)
         return;
     const auto w = xcb_window_t(window->internalWinId());
     const xcb_atom_t shaded = Atom(c, "_NET_WM_STATE_SHADED");
-    if (!WindowEventFilter::Get(c)->HasNetState(w, shaded))
+    if (!WindowEventFilter::Get(c)->HasNetState(c, w, shaded))
         return;
     // Remove the shaded state, from an application.
     X11::SendClientMessage(c, w, Atom(c, "_NET_WM_STATE"), {0, shaded, 0, 1});
@@ -592,13 +631,13 @@ void ForgetManagerStates(QWidget* window)
                                            Atom(c, "_NET_WM_STATE_FULLSCREEN"), Atom(c, "_NET_WM_STATE_SHADED"),
                                            Atom(c, "_NET_WM_STATE_HIDDEN")};
     WindowEventFilter* filter = WindowEventFilter::Get(c);
-    if (std::none_of(ended.begin(), ended.end(), [&](xcb_atom_t a) { return filter->HasNetState(w, a); }))
+    std::vector<xcb_atom_t> kept = filter->StatesOf(c, w);
+    if (std::none_of(ended.begin(), ended.end(), [&](xcb_atom_t a) { return filter->HasNetState(c, w, a); }))
         return;
-    std::vector<xcb_atom_t> kept = filter->netStates.value(w);
     std::erase_if(kept, [&](xcb_atom_t a) { return std::find(ended.begin(), ended.end(), a) != ended.end(); });
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, property, XCB_ATOM_ATOM, 32, std::uint32_t(kept.size()),
                         kept.data());
-    filter->netStates.insert(w, kept);
+    filter->SetNetStates(c, w, kept);
     xcb_flush(c);
 }
 
