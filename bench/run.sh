@@ -17,6 +17,15 @@ trap 'stop_started; rm -f $raw' EXIT
 # Xvfb and openbox, waited for until openbox manages the screen.
 x_session 1280x800 openbox >/dev/null
 xdotool mousemove 5 790
+starts_display=$DISPLAY
+# The timing driver gets a display of its own. A program ended at its mark may
+# be ended while openbox is still taking up its window; openbox then keeps a
+# client for a window that no longer exists, and never maps the window of a
+# later process that gets the same id (every process here gets the same ids).
+x_session 1280x800 openbox >/dev/null
+driver_display=$DISPLAY
+xdotool mousemove 5 790
+export DISPLAY=$starts_display
 
 # Both programs give their start-up marks through the logging category
 # settings.trace; the preloaded library prints each with the time and ends the
@@ -55,7 +64,7 @@ for i in $(seq "$runs"); do
   time_to settings-help-shown-ms "shown:Instructions for Settings utility" "$settings"
   # A driver that hangs (a popup the window system never reports exposed) is
   # ended, and the round keeps what it printed before.
-  timeout 60 "$driver" >> "$raw" 2>/dev/null || echo "driver-ended-by-timeout 1" >> "$raw"
+  DISPLAY=$driver_display timeout 60 "$driver" >> "$raw" 2>/dev/null || echo "driver-ended-by-timeout 1" >> "$raw"
   steady_state settings "$settings"
   steady_state baseline "$baseline"
 done
