@@ -208,9 +208,10 @@ TEST_F(IdleLoopTest, NoIdleStepBeforeTheMainFormHasPainted)
 TEST_F(IdleLoopTest, IdleStepsStartOnceTheMainFormHasPainted)
 {
     MakeMainForm();
-    Screen::SetCursorPos(form->ClientToScreen({20, 20}));
     form->Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Handle()));
+    // Only now is the form where the window manager put it.
+    Screen::SetCursorPos(form->ClientToScreen({20, 20}));
     RunLoop(50);
     EXPECT_GE(idles, 1);
     EXPECT_EQ(app->MouseControl(), child);
@@ -250,12 +251,21 @@ TEST_F(IdleLoopTest, OnIdleThatIsNotDoneIsCalledAgainWithoutOtherEvents)
     ShowAndWait(form);
     app->MainFormPainted();
     RunLoop(20);
-    app->OnIdle = [this](TObject*, bool& done) {
+    // One loop with no event of its own: how soon the loop comes round again
+    // is the platform's (at once on X11 and offscreen; on Windows at the next
+    // tick of the timer Qt sends posted events on, 10 ms). Once done, the
+    // handler is left alone for a tenth of a second.
+    QEventLoop loop;
+    app->OnIdle = [this, &loop](TObject*, bool& done) {
         ++idles;
         done = idles >= 50;
+        if (idles == 50)
+            QTimer::singleShot(100, &loop, &QEventLoop::quit);
     };
     idles = 0;
-    RunLoop(200);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    app->OnIdle = nullptr;
     EXPECT_EQ(idles, 50);
 }
 
