@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QWidget>
 #include <QtGlobal>
 
 void UseTestPlatform()
@@ -13,4 +14,9 @@ void UseTestPlatform()
     const bool realX = qEnvironmentVariableIntValue("SETTINGS_REAL_KEYS") == 1;
     if (!realX && !qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(QLatin1String("offscreen")))
         qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+}
+
+QRect OuterOnScreen(const QWidget* window)
+{
+    return window->frameGeometry();
 }

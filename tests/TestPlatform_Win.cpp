@@ -5,9 +5,24 @@
 #include "TestPlatform.h"
 
 #include <QByteArray>
+#include <QWidget>
 #include <QtGlobal>
+
+#include <windows.h>
 
 void UseTestPlatform()
 {
     qputenv("QT_QPA_PLATFORM", QByteArray("windows"));
+}
+
+QRect OuterOnScreen(const QWidget* window)
+{
+    RECT r{};
+    if (!GetWindowRect(reinterpret_cast<HWND>(window->winId()), &r))
+        return {};
+    // Device pixels to Qt's: the tests run at one device pixel per pixel,
+    // or at the ratio QT_SCALE_FACTOR gives.
+    const qreal ratio = window->devicePixelRatioF();
+    return QRect(QPoint(qRound(r.left / ratio), qRound(r.top / ratio)),
+                 QPoint(qRound(r.right / ratio) - 1, qRound(r.bottom / ratio) - 1));
 }

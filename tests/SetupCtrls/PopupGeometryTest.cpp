@@ -1,5 +1,6 @@
 // Where a highlight circle's popup opens, how large it is, what it holds and
 // how it keeps its layout when resized.
+#include "TestPlatform.h"
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"
@@ -74,7 +75,7 @@ protected:
     }
 
     // The outer rectangle the window really has on screen.
-    static QRect Outer(TPopupForm* popup) { return popup->Handle()->frameGeometry(); }
+    static QRect Outer(TPopupForm* popup) { return OuterOnScreen(popup->Handle()); }
 
     std::unique_ptr<TForm> form;
     TBoardImage* board = nullptr;

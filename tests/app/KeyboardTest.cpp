@@ -183,7 +183,9 @@ TEST_F(Keyboard, KeyboardAndPointerTakeTurnsWithoutLosingTrack)
     Key(Qt::Key_Tab);
     Key(Qt::Key_Return);
     TPopupForm* power = form->PowerHighlight->Popup();
-    ASSERT_TRUE(power && power->Visible());
+    ASSERT_TRUE(power && power->Visible())
+        << "the keyboard is on " << (Focused() ? Focused()->Name().toStdString() : std::string("no circle"))
+        << (power ? ", its popup built and hidden" : ", no popup built");
 
     // The pointer leaves DC Input for the empty board: that popup closes, the
     // pinned one stays.

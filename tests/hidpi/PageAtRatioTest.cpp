@@ -2,12 +2,14 @@
 // ratio and once with QT_SCALE_FACTOR=2 (a 1600 x 1200 device screen): the same
 // places and sizes in pixels, and at ratio 2 the picture in device pixels.
 #include "app/PageFixture.h"
+#include "TestPlatform.h"
+#include "kit/formats/JpegDecoder.h"
 
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/RadioPanel.h"
 #include "SetupCtrls/ThreeJumper.h"
 
-#include <QImageReader>
+#include <QFile>
 #include <QPixmap>
 
 namespace {
@@ -70,8 +72,13 @@ TEST_F(PageAtRatio, RunsAtTheRatioItWasStartedWith)
 
 TEST_F(PageAtRatio, MainWindowBoardAndCirclesKeepTheirPixelGeometry)
 {
-    // Maximised on the 800 x 600 screen; the board centred on the outer size.
-    EXPECT_EQ(form->BoundsRect(), QRect(0, 0, 800, 600));
+    // Maximised on the 800 x 600 screen: the window covers it and its client
+    // lies on it (on Windows the borders of a maximised window lie off the
+    // screen, elsewhere on it). The board centred on the outer size.
+    const QRect screen(0, 0, 800, 600);
+    EXPECT_EQ(form->BoundsRect(), OuterOnScreen(form->Handle()));
+    EXPECT_EQ(form->BoundsRect().intersected(screen), screen);
+    EXPECT_TRUE(screen.contains(form->Handle()->geometry())) << form->Handle()->geometry().x();
     EXPECT_EQ(form->BoardImage1->BoundsRect(),
               QRect((form->Width() - 600) / 2, (form->Height() - 592) / 2, 600, 592));
     EXPECT_EQ(form->BoardImage1->Handle()->geometry(), form->BoardImage1->BoundsRect());
@@ -101,8 +108,11 @@ TEST_F(PageAtRatio, CirclesAndPhotographOnScreenAreDrawnInDevicePixels)
 
     // The photograph, away from the circles, is the JPEG stretched straight to
     // the device pixels.
-    QImageReader reader(QStringLiteral(":/board.jpg"));
-    const QImage photo = reader.read();
+    // Decoded as the page decodes it (the Windows build carries no image
+    // plugins of Qt's).
+    QFile file(QStringLiteral(":/board.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QImage photo = DecodeJpeg(file.readAll());
     ASSERT_FALSE(photo.isNull());
     const QImage stretched =
         photo.scaled(QSize(600, 592) * r, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);

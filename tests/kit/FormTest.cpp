@@ -1,6 +1,7 @@
 // Forms: outer size against client size, closing, window flags, dialog keys and
 // activation.
 #include "KitTestSupport.h"
+#include "TestPlatform.h"
 
 #include "kit/controls/Button.h"
 #include "kit/controls/Menus.h"
@@ -38,7 +39,7 @@ protected:
     // What the window system puts around the window (no menu bar).
     static QSize FrameOf(TForm* f)
     {
-        return f->Handle()->frameGeometry().size() - f->Handle()->geometry().size();
+        return OuterOnScreen(f->Handle()).size() - f->Handle()->geometry().size();
     }
 
     QStringList journal;

@@ -1,6 +1,7 @@
 // The idle step tells controls when the pointer comes over them or leaves them,
 // then runs OnIdle; a resting program must not keep the event loop busy.
 #include "KitTestSupport.h"
+#include "TestPlatform.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -273,7 +274,7 @@ TEST_F(IdleLoopTest, OnIdleThatIsNotDoneIsCalledAgainWithoutOtherEvents)
 // border; the pointer there is over the form all the same.
 TEST_F(IdleStepTest, PointerOnTheFrameIsOverTheForm)
 {
-    const QRect outer = form->Handle()->frameGeometry();
+    const QRect outer = OuterOnScreen(form->Handle());
     const QRect inner = form->Handle()->geometry();
     if (outer == inner)
         GTEST_SKIP() << "this platform draws no frame";
