@@ -36,6 +36,7 @@ nice -n 10 cmake --build "$build/bench-baseline" -j "${JOBS:-2}" >/dev/null
 baseline=$build/bench-baseline/baseline.exe
 
 export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/settings-windows/wine-bench}
+mkdir -p "$WINEPREFIX"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver

@@ -9,4 +9,9 @@ export WINEPREFIX="${WINEPREFIX:-$HOME/.cache/settings-windows/wine-tests}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # No Mono or Gecko installer dialogs when the prefix is made.
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# Wine keeps the Linux side's QT_* variables from a Windows program and hands
+# it WINEQT_* as QT_*: the scale factor of the ratio2 cases goes that way.
+if [ -n "${QT_SCALE_FACTOR:-}" ]; then
+  export WINEQT_SCALE_FACTOR="$QT_SCALE_FACTOR"
+fi
 exec /usr/lib/wine/wine64 "$@"
