@@ -39,7 +39,10 @@ void Check(bool ok, const char* what)
 }
 
 // Lets the loop run dry, so the idle step runs as it does between user actions.
-void RunLoop(int ms = 0)
+// The loop must come to wait: a zero timer can end it first (on Windows Qt
+// delivers posted events on a timer of its own, and the quit comes before
+// the loop has once run out of work).
+void RunLoop(int ms = 10)
 {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -82,9 +85,14 @@ void Script(TMainForm* form)
             circles.push_back(c);
     Check(circles.size() == 14, "the page does not hold 14 circles");
 
-    // Hover every circle: its set's popup opens, and closes once the pointer leaves.
+    // Hover every circle: its set's popup opens, and closes once the pointer
+    // leaves. The help window is put away meanwhile: on a small screen it lies
+    // over some circles, and stays on top.
+    form->SetSup->HelpForm()->Hide();
     for (TBoardHighlight* c : circles) {
         Hover(c->ClientToScreen(QPoint(c->Width() / 2, c->Height() / 2)));
+        if (!ShownPopup(circles))
+            std::fprintf(stderr, "session: hovered %s\n", qPrintable(c->Name()));
         Check(ShownPopup(circles) != nullptr, "hovering a circle opened no popup");
         Hover(nowhere);
         Check(ShownPopup(circles) == nullptr, "a popup stayed open after the pointer left");
@@ -92,6 +100,8 @@ void Script(TMainForm* form)
 
     // Walk every spot: Start begins with the first circle; Next goes through its
     // submenu; each other submenu is entered from its first item.
+    form->SetSup->HelpForm()->Show();
+    RunLoop();
     Press(form->SetSup->HelpForm()->StartButton);
     RunLoop();
     TMenuItem* root = form->MainMenu1->Items();
