@@ -213,7 +213,7 @@ void TForm::PushBoundsToWindow()
     }
 }
 
-void TForm::WindowGeometryChanged()
+void TForm::WindowGeometryChanged(TGeometryNews news)
 {
     // A hidden window does not move by itself; what Qt says while hiding it is stale.
     if (FApplying || !FWindow->isVisible())
@@ -224,7 +224,13 @@ void TForm::WindowGeometryChanged()
     // pending or where its owner places it by its outer size (OnFramed), once
     // per change of the frame. Otherwise the client stays where the manager
     // put it, at its size, and the outer rectangle follows from the frame.
-    if (FWindow->isVisible() && RefreshFrame() && !ManagerSized() &&
+    // A placed window that only moved or was activated keeps the frame it
+    // knows where the window system tells each change of a frame: asking the
+    // X server again would wait behind whatever it is busy with (right after
+    // the first paint, drawing it) for the same answer.
+    const bool frameMayBeNew = news == TGeometryNews::SizeOrFrame || FPlacing != TPlacing::Placed || !FFrame ||
+                               !WindowSystem::TellsFrameChanges();
+    if (FWindow->isVisible() && frameMayBeNew && RefreshFrame() && !ManagerSized() &&
         (FPlacing == TPlacing::AwaitingFirstFrame || OnFramed)) {
         FrameLearnt();
         if (FPlacing == TPlacing::AwaitingFirstFrame)
@@ -551,7 +557,7 @@ void TForm::WindowActivated(bool active)
     if (active == FActiveSaid)
         return;
     FActiveSaid = active;
-    WindowGeometryChanged();
+    WindowGeometryChanged(TGeometryNews::PlaceOnly);
     Perform(WM_ACTIVATE, active ? 1 : 0);
     const TNotifyEvent& event = active ? OnActivate : OnDeactivate;
     if (event)
@@ -616,13 +622,13 @@ void TFormWindow::keyPressEvent(QKeyEvent* event)
 void TFormWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    Guarded([&] { FForm->WindowGeometryChanged(); });
+    Guarded([&] { FForm->WindowGeometryChanged(TForm::TGeometryNews::SizeOrFrame); });
 }
 
 void TFormWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    Guarded([&] { FForm->WindowGeometryChanged(); });
+    Guarded([&] { FForm->WindowGeometryChanged(TForm::TGeometryNews::PlaceOnly); });
 }
 
 void TFormWindow::changeEvent(QEvent* event)

@@ -118,7 +118,11 @@ public:
     // Called by the window.
     void WindowActivated(bool active);
     void WindowCloseRequested();
-    void WindowGeometryChanged();
+    // What a report of the window's geometry may bring: a resize or a change
+    // of frame may bring a new frame; a move or an activation does not, where
+    // the window system tells each new frame as such (FrameExtentsChanged).
+    enum class TGeometryNews { PlaceOnly, SizeOrFrame };
+    void WindowGeometryChanged(TGeometryNews news);
     void WindowStateChanged();
     void FrameExtentsChanged();
     bool HandleDialogKey(int key);

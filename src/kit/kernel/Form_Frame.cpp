@@ -65,7 +65,7 @@ void TForm::FrameExtentsChanged()
     // A manager letting go of a hidden window may take its frame away: that
     // is no frame of the window's.
     if (FWindow->isVisible())
-        WindowGeometryChanged();
+        WindowGeometryChanged(TGeometryNews::SizeOrFrame);
     else if (!FApplying && !(FFrame && WindowSystem::FrameExtents(FWindow).value_or(QMargins()).isNull()) &&
              RefreshFrame())
         FrameLearnt();

@@ -53,6 +53,12 @@ void MoveResizeClient(QWidget* window, const QRect& client);
 // frame it tells of (_NET_FRAME_EXTENTS), which may come after the window's
 // last move or resize. Set once; off X11 never called.
 void OnFrameExtentsChanged(std::function<void(QWidget*)> handler);
+// Whether every change of a frame once told is told again as it happens
+// (OnFrameExtentsChanged): so on X11, where the manager keeps the window's
+// _NET_FRAME_EXTENTS and the server reports each change of it. There a window
+// that only moved need not be asked for its frame again; elsewhere the frame
+// is read afresh at every report of the window's geometry.
+bool TellsFrameChanges();
 
 // Whether a hidden window must wait before it is shown again, because it is
 // still on its way off the screen: the X server still has it mapped (the unmap

@@ -46,6 +46,11 @@ void MoveResizeClient(QWidget*, const QRect&) {}
 
 void OnFrameExtentsChanged(std::function<void(QWidget*)>) {}
 
+bool TellsFrameChanges()
+{
+    return false;
+}
+
 bool MustWaitForUnmap(QWidget*, std::function<void()>)
 {
     return false;

@@ -158,6 +158,11 @@ void OnFrameExtentsChanged(std::function<void(QWidget*)>)
     // Qt reports the new geometry that comes with it.
 }
 
+bool TellsFrameChanges()
+{
+    return false;
+}
+
 bool MustWaitForUnmap(QWidget*, std::function<void()>)
 {
     return false;

@@ -498,6 +498,12 @@ void OnFrameExtentsChanged(std::function<void(QWidget*)> handler)
         WindowEventFilter::Get(c)->extentsChanged = std::move(handler);
 }
 
+bool TellsFrameChanges()
+{
+    // Another platform plugin: Qt's word, read at each report.
+    return Connection() != nullptr;
+}
+
 bool MustWaitForUnmap(QWidget* window, std::function<void()> show)
 {
     xcb_connection_t* c = Connection();

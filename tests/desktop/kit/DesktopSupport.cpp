@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -221,6 +222,23 @@ xcb_connection_t* Other()
     return other;
 }
 } // namespace
+
+ServerHeld::ServerHeld(int forMs) : FConnection(xcb_connect(nullptr, nullptr))
+{
+    xcb_grab_server(FConnection);
+    free(xcb_get_input_focus_reply(FConnection, xcb_get_input_focus(FConnection), nullptr)); // held now
+    FRelease = std::thread([c = FConnection, forMs] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(forMs));
+        xcb_ungrab_server(c);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    });
+}
+
+ServerHeld::~ServerHeld()
+{
+    FRelease.join();
+    xcb_disconnect(FConnection);
+}
 
 void UnmapFromOutside(const QWidget* window)
 {

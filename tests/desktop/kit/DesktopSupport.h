@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class QWidget;
@@ -69,6 +70,21 @@ void WarpPointer(QPoint at);
 // frame they report. 0 when it could not be made.
 unsigned ForeignWindow(const QRect& rect);
 void DestroyForeignWindow(unsigned window);
+
+// The X server held by another client (as a manager holds it while it takes
+// up a window): every request of ours that waits for an answer waits until it
+// is let go, after the given time (on a thread of its own) or when this goes.
+class ServerHeld {
+public:
+    explicit ServerHeld(int forMs);
+    ~ServerHeld();
+    ServerHeld(const ServerHeld&) = delete;
+    ServerHeld& operator=(const ServerHeld&) = delete;
+
+private:
+    xcb_connection_t* FConnection;
+    std::thread FRelease;
+};
 
 // Runs the event loop until the condition holds or the time is up.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);

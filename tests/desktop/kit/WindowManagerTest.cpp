@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMoveEvent>
 #include <QProcess>
 #include <QWindow>
 #include <QScreen>
@@ -786,6 +787,32 @@ TEST_F(DesktopForms, AlignClientAnswersAUsersResizeAndMoveAtOnce)
 }
 
 // "Position chosen by the system": the window asks for no place of its own.
+// A shown window that only moves, or is activated, keeps the frame it knows:
+// the manager tells each new frame as such, and asking the X server again
+// would wait behind whatever it is busy with (at start-up, right after the
+// first paint, drawing it) for the same answer.
+TEST_F(DesktopForms, MovedOrActivatedWindowDoesNotWaitOnTheServer)
+{
+    TForm* f = MakeAt(QStringLiteral("Moved"), bsSizeable, QRect(200, 200, 300, 150));
+    f->Show();
+    ASSERT_TRUE(WaitSettled(f->Handle()));
+    const QRect outer = f->BoundsRect();
+    qint64 took = 0;
+    {
+        const ServerHeld held(600);
+        QElapsedTimer clock;
+        clock.start();
+        QMoveEvent move(f->Handle()->pos(), f->Handle()->pos());
+        QCoreApplication::sendEvent(f->Handle(), &move);
+        f->WindowActivated(false);
+        f->WindowActivated(true);
+        took = clock.elapsed();
+    }
+    Measured(QStringLiteral("move and activation with the server held: %1 ms").arg(took));
+    EXPECT_LT(took, 300);
+    EXPECT_EQ(f->BoundsRect(), outer);
+}
+
 TEST_F(DesktopForms, DefaultPositionIsLeftToTheManager)
 {
     TForm* tech = Make(QStringLiteral("Tech"));
