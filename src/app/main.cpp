@@ -3,6 +3,7 @@
 #include "kit/kernel/Application.h"
 #include "kit/kernel/CommandLine.h"
 #include "Fonts.h"
+#include "kit/platform/FontConfiguration.h"
 #include "kit/platform/SessionBus.h"
 #include "kit/platform/SessionPlatform.h"
 #include "UserText.h"
@@ -51,11 +52,14 @@ int main(int argc, char** argv)
     if (const QString missing = MissingDisplay(Program.Name, command.Platform, command.Display, env); !missing.isEmpty())
         return Tell(missing, TUserText::Complaint, 1);
 
+    // Read on another thread while Qt starts; waited for before the first font.
+    TFontConfigurationLoad fontConfiguration;
     TPlatformStartGuard guard(Program.Name, command.Platform, command.Display);
     QApplication qtApp(argc, argv);
     guard.Started();
     PreventSessionBusAutolaunch(); // before any widget asks Qt for the bus
     QGuiApplication::setDesktopFileName(QStringLiteral("com.kx3300.Settings"));
+    fontConfiguration.Wait();
     InstallFontSubstitutions();
     QApplication::setFont(PageFont());
 
