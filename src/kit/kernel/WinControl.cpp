@@ -133,12 +133,14 @@ TGraphicControl* TWinControl::ControlAtPos(QPoint p, bool allowDisabled) const
     return nullptr;
 }
 
-QRegion TWinControl::OpaqueChildrenFrom(std::size_t first) const
+QRegion TWinControl::OpaqueChildrenIn(const QRegion& area, std::size_t first) const
 {
+    // Only the children over the area: a lit circle's repaint meets one
+    // rectangle, not the union of every circle on the board.
     QRegion covered;
     for (std::size_t i = first; i < FControls.size(); ++i) {
         auto* g = dynamic_cast<const TGraphicControl*>(FControls[i]);
-        if (g && g->Visible() && g->PaintsOpaque())
+        if (g && g->Visible() && area.intersects(g->BoundsRect()) && g->PaintsOpaque())
             covered |= g->BoundsRect();
     }
     return covered;
@@ -149,7 +151,8 @@ QRegion TWinControl::UncoveredPart(const TGraphicControl* child) const
     const auto it = std::find(FControls.begin(), FControls.end(), child);
     if (it == FControls.end())
         return child->BoundsRect();
-    return QRegion(child->BoundsRect()) - OpaqueChildrenFrom(std::size_t(it - FControls.begin()) + 1);
+    const QRegion bounds(child->BoundsRect());
+    return bounds - OpaqueChildrenIn(bounds, std::size_t(it - FControls.begin()) + 1);
 }
 
 void TWinControl::Invalidate()
@@ -258,7 +261,7 @@ void TWinControl::RenderInto(QPainter& painter, const QRegion& region, QImage* s
     // to paint: a lit circle repaints as a copy of its look, not as the
     // photograph stretched again. A paint that reads the pixels beneath its
     // children paints everything, so that what they read is fresh.
-    const QRegion own = surface ? region : region - OpaqueChildrenFrom(0);
+    const QRegion own = surface ? region : region - OpaqueChildrenIn(region, 0);
     if (!own.isEmpty()) {
         painter.setClipRegion(own);
         TCanvas canvas(painter, surface);

@@ -120,9 +120,9 @@ private:
     // The rectangles of the visible children within region that will read
     // the pixels beneath them in this paint.
     QRegion PixelReadersIn(const QRegion& region) const;
-    // What the visible opaque windowless children hide, from the child at
-    // index first to the front.
-    QRegion OpaqueChildrenFrom(std::size_t first) const;
+    // What the visible opaque windowless children hide of an area, from the
+    // child at index first to the front.
+    QRegion OpaqueChildrenIn(const QRegion& area, std::size_t first) const;
 
     QWidget* FWidget = nullptr;
     std::vector<TControl*> FControls;
