@@ -11,13 +11,14 @@
 #
 # Usage: tests/windows/test.sh BUILD_DIR [CTEST_ARGS...]
 #   BUILD_DIR   the windows-test build (build-windows-test)
-#   CTEST_ARGS  passed to both ctest runs, e.g. -R Driver
+#   CTEST_ARGS  passed to every ctest run (the listing, both halves and the
+#               ratio-2 run), e.g. -R Driver
 # WINEPREFIX defaults to ~/.cache/settings-windows/wine-tests, made on first use;
 # the second half runs in WINEPREFIX-2.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-[ $# -ge 1 ] || { sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+[ $# -ge 1 ] || { sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
 build=$(cd "$1" && pwd) || exit 2
 shift
 export WINEPREFIX=${WINEPREFIX:-$HOME/.cache/settings-windows/wine-tests}
