@@ -209,6 +209,77 @@ TEST(PictureTest, ReleasedJpegDecodesAgainToTheSameBits)
     EXPECT_EQ(bitmap.Image().pixel(2, 2), qRgb(4, 5, 6));
 }
 
+bool SameBits(const QImage& a, const QImage& b)
+{
+    if (a.format() != b.format() || a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.width()) * 4) != 0)
+            return false;
+    return true;
+}
+
+// A JPEG whose first component names quantisation table 3, which it never
+// defines: the header reads, and the decoding itself fails.
+QByteArray JpegFailingToDecode()
+{
+    QByteArray data = MakeNoisyJpeg(16, 16);
+    const int sof = int(data.indexOf(QByteArray("\xFF\xC0", 2)));
+    EXPECT_GT(sof, 0);
+    data[sof + 2 + 2 + 1 + 2 + 2 + 1 + 2] = 3; // length, precision, height, width, count, id, sampling
+    return data;
+}
+
+TEST(PictureTest, JpegDecodedAheadGivesWhatDecodingOnTheSpotGives)
+{
+    const QByteArray data = MakeNoisyJpeg(301, 173);
+    const QImage onTheSpot = TJPEGImage(data).Image();
+
+    const TJPEGImage jpeg(data);
+    jpeg.DecodeAhead();
+    jpeg.DecodeAhead(); // a second call while on its way begins no second decoding
+    auto copy = jpeg.Clone(); // made while the decoding may still run: shares it
+    EXPECT_TRUE(SameBits(jpeg.Image(), onTheSpot));
+    EXPECT_TRUE(jpeg.Decoded());
+    EXPECT_TRUE(SameBits(copy->Image(), onTheSpot));
+
+    // Let go while on its way, or with nobody ever asking: no harm, and the
+    // next draw decodes again.
+    jpeg.ReleaseDecoded();
+    jpeg.DecodeAhead();
+    jpeg.ReleaseDecoded();
+    EXPECT_FALSE(jpeg.Decoded());
+    EXPECT_TRUE(SameBits(jpeg.Image(), onTheSpot));
+    {
+        const TJPEGImage unasked(data);
+        unasked.DecodeAhead();
+    }
+
+    // Loaded from a file, it is the same picture.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("noisy.jpg"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+    f.close();
+    TPicture picture;
+    picture.LoadFromFile(path);
+    EXPECT_TRUE(SameBits(picture.Graphic()->Image(), onTheSpot));
+}
+
+TEST(PictureTest, JpegFailingToDecodeAheadThrowsWhereItIsDrawn)
+{
+    const QByteArray bad = JpegFailingToDecode();
+    const TJPEGImage onTheSpot(bad); // the header alone is fine
+    EXPECT_THROW((void)onTheSpot.Image(), std::runtime_error);
+
+    const TJPEGImage ahead(bad);
+    ahead.DecodeAhead();
+    EXPECT_THROW((void)ahead.Image(), std::runtime_error);
+    EXPECT_THROW((void)ahead.Image(), std::runtime_error); // again, not a stale result
+    EXPECT_FALSE(ahead.Decoded());
+}
+
 // The decoded pixels are the one large block the program lets go while it
 // runs: letting them go must give the memory back to the system, even after
 // the allocator has seen a large block freed (glibc then raises the size above

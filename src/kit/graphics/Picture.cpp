@@ -43,7 +43,11 @@ void TPicture::LoadFromFile(const QString& path)
 {
     QByteArray data = ReadPictureFile(path);
     if (data.startsWith("\xFF\xD8")) {
-        SetGraphic(std::make_unique<TJPEGImage>(std::move(data)));
+        // A picture is loaded to be shown: its pixels are decoded meanwhile,
+        // while the window around it is still being made.
+        auto jpeg = std::make_unique<TJPEGImage>(std::move(data));
+        jpeg->DecodeAhead();
+        SetGraphic(std::move(jpeg));
         return;
     }
     QImage image;
