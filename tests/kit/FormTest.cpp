@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 
 namespace {
@@ -71,17 +73,28 @@ TEST_F(FormTest, ClientAreaIsTheOuterSizeLessFrameAndMenuBar)
 
 TEST_F(FormTest, SetClientSizeGivesExactlyThatClientArea)
 {
+    // The Windows style keeps a line free below the menu bar, beyond the
+    // bar's size hint: asked for before the window is shown, the client area
+    // must count it.
+    const std::unique_ptr<QStyle> windowsStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    ASSERT_TRUE(windowsStyle);
     struct Case {
         bool menu;
         bool shown;
-    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+        QStyle* barStyle;
+    } cases[] = {{false, false, nullptr}, {true, false, nullptr}, {false, true, nullptr}, {true, true, nullptr},
+                 {true, false, windowsStyle.get()}, {true, true, windowsStyle.get()}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "menu " << k.menu << " shown " << k.shown);
+        SCOPED_TRACE(testing::Message() << "menu " << k.menu << " shown " << k.shown << " Windows style "
+                                        << (k.barStyle != nullptr));
         delete form;
         form = new Logging<TForm>(nullptr, "Form", &journal);
         form->SetBounds(40, 50, 200, 150);
-        if (k.menu)
-            AddMenu(form);
+        if (k.menu) {
+            TMainMenu* menu = AddMenu(form);
+            if (k.barStyle)
+                menu->Bar()->setStyle(k.barStyle);
+        }
         if (k.shown)
             ShowAndWait(form);
 

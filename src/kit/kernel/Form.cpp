@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include <algorithm>
 #include "Application.h"
 #include "Button.h"
 #include "ExceptionGuard.h"
@@ -78,7 +79,14 @@ int TForm::MenuHeight() const
     if (!FMenu || !FWindow->menuWidget())
         return 0;
     QWidget* bar = FWindow->menuWidget();
-    return bar->isVisible() && bar->height() > 0 && FPlacing != TPlacing::NeverShown ? bar->height() : bar->sizeHint().height();
+    if (bar->isVisible() && bar->height() > 0 && FPlacing != TPlacing::NeverShown)
+        return bar->height();
+    // Not laid out yet: the height the window's layout will give it. The
+    // layout asks the bar for its height at the window's width, which may be
+    // more than its size hint (the Windows style keeps a line free below the
+    // bar), and never gives it less than the hint: its height is fixed.
+    const int width = std::max(FAskedClientWidth.value_or(Width() - FrameSize().width()), bar->minimumWidth());
+    return std::max(bar->heightForWidth(width), bar->sizeHint().height());
 }
 
 QSize TForm::NonClientSize() const
