@@ -53,15 +53,16 @@ TEST_F(FormTest, ClientAreaIsTheOuterSizeLessFrameAndMenuBar)
 {
     TMainMenu* menu = AddMenu(form);
     form->SetBounds(40, 50, 400, 300);
-    const int barHeight = menu->Bar()->sizeHint().height();
-    ASSERT_GT(barHeight, 0);
-    // Before showing, the frame is not known yet, but the menu bar is.
+    // Before showing, the frame is not known yet, but the menu bar is: it
+    // takes the height it will have once laid out.
     second = new Logging<TForm>(nullptr, "NoMenu", &journal);
     second->SetBounds(40, 50, 400, 300);
     EXPECT_EQ(form->ClientWidth(), second->ClientWidth());
-    EXPECT_EQ(form->ClientHeight(), second->ClientHeight() - barHeight);
+    const int barBeforeShown = second->ClientHeight() - form->ClientHeight();
+    EXPECT_GE(barBeforeShown, menu->Bar()->sizeHint().height());
 
     ShowAndWait(form);
+    EXPECT_EQ(barBeforeShown, menu->Bar()->height());
     const QSize frame = FrameOf(form);
     EXPECT_EQ(form->Width(), 400);
     EXPECT_EQ(form->Height(), 300);
