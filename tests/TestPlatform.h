@@ -12,3 +12,8 @@ class QWidget;
 // side and bottom borders that Qt leaves out of its frame on Windows 10 and
 // later because Windows draws them invisible (wine draws them).
 QRect OuterOnScreen(const QWidget* window);
+// The client area of a top-level window in device pixels, as the window
+// system has it. On Linux Qt's own rectangle at the window's ratio; on Windows
+// Windows' own, which Qt's may pass by a pixel where a scale puts an edge
+// between pixels (Qt rounds a window's place and its size each on its own).
+QRect ClientOnScreenInDevicePixels(const QWidget* window);

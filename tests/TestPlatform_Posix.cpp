@@ -20,3 +20,10 @@ QRect OuterOnScreen(const QWidget* window)
 {
     return window->frameGeometry();
 }
+
+QRect ClientOnScreenInDevicePixels(const QWidget* window)
+{
+    const qreal ratio = window->devicePixelRatioF();
+    const QRect g = window->geometry();
+    return QRect(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio), qRound(g.height() * ratio));
+}

@@ -26,3 +26,13 @@ QRect OuterOnScreen(const QWidget* window)
     return QRect(QPoint(qRound(r.left / ratio), qRound(r.top / ratio)),
                  QPoint(qRound(r.right / ratio) - 1, qRound(r.bottom / ratio) - 1));
 }
+
+QRect ClientOnScreenInDevicePixels(const QWidget* window)
+{
+    const HWND hwnd = reinterpret_cast<HWND>(window->winId());
+    RECT r{};
+    POINT corner{0, 0};
+    if (!GetClientRect(hwnd, &r) || !ClientToScreen(hwnd, &corner))
+        return {};
+    return QRect(int(corner.x), int(corner.y), int(r.right), int(r.bottom));
+}

@@ -78,7 +78,9 @@ TEST_F(PageAtRatio, MainWindowBoardAndCirclesKeepTheirPixelGeometry)
     const QRect screen(0, 0, 800, 600);
     EXPECT_EQ(form->BoundsRect(), OuterOnScreen(form->Handle()));
     EXPECT_EQ(form->BoundsRect().intersected(screen), screen);
-    EXPECT_TRUE(screen.contains(form->Handle()->geometry())) << form->Handle()->geometry().x();
+    const QRect client = ClientOnScreenInDevicePixels(form->Handle());
+    EXPECT_TRUE(QRect(screen.topLeft(), screen.size() * int(ratio)).contains(client))
+        << client.x() << "," << client.y() << " " << client.width() << "x" << client.height();
     EXPECT_EQ(form->BoardImage1->BoundsRect(),
               QRect((form->Width() - 600) / 2, (form->Height() - 592) / 2, 600, 592));
     EXPECT_EQ(form->BoardImage1->Handle()->geometry(), form->BoardImage1->BoundsRect());

@@ -9,6 +9,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <QCoreApplication>
@@ -49,10 +50,41 @@ QMargins ToLogical(const QMargins& frame, const QWidget* window)
     return QMargins(scaled(frame.left()), scaled(frame.top()), scaled(frame.right()), scaled(frame.bottom()));
 }
 
-// The frame of a window that has its native window: from its own styles, at
-// the DPI of the monitor it is on.
+// The frame of a window on the screen: what lies between its rectangle as
+// Windows has it and its client rectangle as Qt has it, both in Qt's pixels.
+// At a scale that puts edges between pixels, Qt rounds the client's place and
+// its size each on its own (a client of 1,181 device pixels from 19 down is
+// 591 from 10 down at twice the scale), and the frame's sides rounded on their
+// own as well would make the window a pixel larger than it is; taken this way
+// the client and the frame add up to the window's own rectangle.
+std::optional<QMargins> FrameOfShownWindow(const QWidget* window, HWND hwnd)
+{
+    RECT outer{};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (!IsWindowVisible(hwnd) || IsIconic(hwnd) || !GetWindowRect(hwnd, &outer) ||
+        !GetMonitorInfoW(MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST), &monitor))
+        return std::nullopt;
+    // Qt's pixels count from each screen's corner at that screen's scale.
+    const QPoint origin = window->screen()->geometry().topLeft();
+    const qreal ratio = window->devicePixelRatioF();
+    const auto x = [&](LONG v) { return origin.x() + qRound((v - monitor.rcMonitor.left) / ratio); };
+    const auto y = [&](LONG v) { return origin.y() + qRound((v - monitor.rcMonitor.top) / ratio); };
+    const QRect client = window->geometry();
+    const QMargins frame(client.left() - x(outer.left), client.top() - y(outer.top),
+                         x(outer.right) - (client.x() + client.width()), y(outer.bottom) - (client.y() + client.height()));
+    // Qt's idea of the client lagging behind a move it has not heard of yet.
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return std::nullopt;
+    return frame;
+}
+
+// The frame of a window that has its native window: as it is on the screen,
+// or from its own styles at the DPI of the monitor it is on.
 std::optional<QMargins> FrameOfHandle(const QWidget* window, HWND hwnd)
 {
+    if (auto shown = FrameOfShownWindow(window, hwnd))
+        return shown;
     const DWORD style = DWORD(GetWindowLongPtrW(hwnd, GWL_STYLE));
     const DWORD exStyle = DWORD(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
     if (auto frame = FrameFromStyles(style, exStyle, GetDpiForWindow(hwnd)))
