@@ -6,6 +6,8 @@
 #include "kit/controls/Button.h"
 
 #include <QApplication>
+#include <QPalette>
+#include <QScopeGuard>
 
 namespace {
 
@@ -104,6 +106,14 @@ TEST_F(WindowlessFocus, EnterAndSpaceClickTheFocusedChildOtherKeysGoUp)
 // itself again. The drawn child keeps the keyboard through it, as a widget does.
 TEST_F(WindowlessFocus, FocusGoingToAnotherWindowAndBackRepaintsOnlyTheFocusMark)
 {
+    // Inactive colours of their own, as Windows' palette has: Qt repaints
+    // a widget whole at each activation when they differ.
+    const QPalette before = QApplication::palette();
+    QPalette palette = before;
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xF0, 0xF0, 0xF0));
+    palette.setColor(QPalette::Inactive, QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    QApplication::setPalette(palette);
+    const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
     Key(Qt::Key_Tab);
     Key(Qt::Key_Tab);
     ASSERT_EQ(panel->FocusedChild(), stops[1]);

@@ -409,6 +409,21 @@ void THostWidget::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event); // on to the window: Enter and Escape buttons
 }
 
+// Qt repaints a whole widget when its window is activated or deactivated, if
+// its palette's active and inactive colours differ (Windows' palette: the
+// inactive highlight is grey). A control draws nothing in the colours of its
+// window's state: only the focus mark follows the keyboard, and focusInEvent
+// and focusOutEvent repaint just that. The widgets inside still hear of it.
+bool THostWidget::event(QEvent* event)
+{
+    if (event->type() != QEvent::WindowActivate && event->type() != QEvent::WindowDeactivate)
+        return QWidget::event(event);
+    for (QObject* child : children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && widget->isVisible() && !widget->isWindow())
+            QCoreApplication::sendEvent(widget, event);
+    return true;
+}
+
 // Qt's own focus handlers repaint the whole widget; of ours only the focus
 // mark depends on the focus, and the control repaints just that. A full
 // repaint here would redraw the photograph at every popup shown or closed.
