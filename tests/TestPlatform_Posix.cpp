@@ -5,6 +5,7 @@
 #include "TestPlatform.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 #include <QtGlobal>
@@ -26,4 +27,9 @@ QRect ClientOnScreenInDevicePixels(const QWidget* window)
     const qreal ratio = window->devicePixelRatioF();
     const QRect g = window->geometry();
     return QRect(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio), qRound(g.height() * ratio));
+}
+
+void SettleMinimise(QWidget*)
+{
+    QCoreApplication::processEvents();
 }

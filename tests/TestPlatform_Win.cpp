@@ -5,6 +5,8 @@
 #include "TestPlatform.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -35,4 +37,13 @@ QRect ClientOnScreenInDevicePixels(const QWidget* window)
     if (!GetClientRect(hwnd, &r) || !ClientToScreen(hwnd, &corner))
         return {};
     return QRect(int(corner.x), int(corner.y), int(r.right), int(r.bottom));
+}
+
+void SettleMinimise(QWidget*)
+{
+    // Long enough for openbox on a loaded machine to answer the iconify;
+    // events are handled meanwhile, as a test's own wait would.
+    const QDeadlineTimer settled(500);
+    while (!settled.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(settled.remainingTime()));
 }
