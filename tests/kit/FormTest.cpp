@@ -543,3 +543,53 @@ TEST_F(FormTest, ActivationSendsWmActivateAndRaisesOnActivate)
 }
 
 } // namespace
+
+// Shown maximised, a window is painted at the size the manager gives it, not
+// first at the size it had before: a busy manager's new size may come a moment
+// after the window is first exposed. A manager that keeps the size as it was
+// still gets the window painted.
+TEST_F(FormTest, MaximisedFormIsPaintedOnlyOnceTheManagerHasSizedIt)
+{
+    struct PaintSizes : QObject {
+        QList<QSize> sizes;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                sizes << static_cast<QWidget*>(watched)->size();
+            return false;
+        }
+    };
+    enum class TManager { SizesAtOnce, SizesLate, KeepsTheSize };
+    struct Case {
+        const char* name;
+        TManager manager;
+    } cases[] = {{"sized at once", TManager::SizesAtOnce},
+                 {"sized late", TManager::SizesLate},
+                 {"size kept", TManager::KeepsTheSize}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete form;
+        form = new Logging<TForm>(nullptr, "Form", &journal);
+        form->SetBounds(30, 40, 300, 200);
+        form->SetWindowState(wsMaximized);
+        // The offscreen platform maximises a window at once; placed where
+        // maximising puts it, the window keeps its size, and the test plays
+        // the manager.
+        const QRect area = form->Handle()->screen()->availableGeometry();
+        if (c.manager != TManager::SizesAtOnce)
+            form->SetBounds(area.x(), area.y(), area.width(), area.height());
+        PaintSizes paints;
+        form->ClientWidget()->installEventFilter(&paints);
+        form->Show();
+        QTest::qWait(40);
+        if (c.manager == TManager::SizesLate)
+            form->Handle()->resize(area.width() - 100, area.height() - 80);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.sizes.isEmpty(); }, 2000));
+        QTest::qWait(20);
+        const QSize final = form->ClientWidget()->size();
+        for (const QSize& s : paints.sizes)
+            EXPECT_EQ(s, final) << "painted at " << s.width() << "x" << s.height() << ", ends at " << final.width()
+                                << "x" << final.height();
+        form->ClientWidget()->removeEventFilter(&paints);
+    }
+}

@@ -417,6 +417,7 @@ void TForm::UnmapWindow()
     // Maximised or full screen is the manager's size for the window on
     // screen, not one it keeps: shown again, it has its own size and place.
     EndManagerSizing();
+    ReleaseHeldPaint();
     WindowSystem::Unshade(FWindow);
     FWindow->hide();
     WindowSystem::EnsureLetGo(FWindow);
@@ -462,6 +463,8 @@ void TForm::MapWindow()
     // is mapped: a lit circle shows before its popup, and the X server is
     // still quick to answer, before the window manager takes up the new window.
     QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    if (first && FWindowState == wsMaximized)
+        HoldPaintUntilManagerSizes();
     if (FWindowState == wsMaximized)
         FWindow->showMaximized();
     else
@@ -630,7 +633,10 @@ void TFormWindow::keyPressEvent(QKeyEvent* event)
 void TFormWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
-    Guarded([&] { FForm->WindowGeometryChanged(TForm::TGeometryNews::SizeOrFrame); });
+    Guarded([&] {
+        FForm->WindowResized(event->size());
+        FForm->WindowGeometryChanged(TForm::TGeometryNews::SizeOrFrame);
+    });
 }
 
 void TFormWindow::moveEvent(QMoveEvent* event)

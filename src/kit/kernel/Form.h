@@ -124,6 +124,7 @@ public:
     enum class TGeometryNews { PlaceOnly, SizeOrFrame };
     void WindowGeometryChanged(TGeometryNews news);
     void WindowStateChanged();
+    void WindowResized(QSize size);
     void FrameExtentsChanged();
     bool HandleDialogKey(int key);
 
@@ -191,6 +192,8 @@ private:
     QSize OuterFromClient() const;
     void ApplyClientSize();
     void Restore();
+    void HoldPaintUntilManagerSizes();
+    void ReleaseHeldPaint();
     void WatchScreen();
     void ScheduleFillWorkArea(int delayMs = 0);
     void FillWorkArea();
@@ -241,6 +244,9 @@ private:
     QTimer* FFillStep = nullptr;
     int FFillsUnanswered = 0;
     QObject* FScreenWatch = nullptr;
+    // Shown maximised the first time: the size Qt's window had when shown, and
+    // is not painted at, until the manager gives it its own.
+    std::optional<QSize> FUnpaintedAtSize;
 };
 
 class TFormWindow : public QMainWindow {

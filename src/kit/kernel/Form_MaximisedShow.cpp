@@ -1,0 +1,51 @@
+// TForm shown maximised the first time: the window is mapped at the size the
+// program gave it, and the manager maximises it as it takes it up. Where the
+// manager's new size comes a moment after the window is first exposed (a busy
+// manager), the window would be painted at its old size and then at once again
+// at the new one: a wasted frame that shows the page in a corner of its
+// window. So it is painted only once the manager has sized it, or after a
+// moment without that.
+#include "Form.h"
+
+#include "ExceptionGuard.h"
+#include "WindowSystem.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+// Longer than a busy manager takes to maximise a window it is taking up
+// (up to about 70 ms measured on a loaded machine under openbox), short
+// enough that a manager that never does it leaves no blank window to see.
+constexpr int ManagerSizeWaitMs = 250;
+}
+
+void TForm::HoldPaintUntilManagerSizes()
+{
+    if (!WindowSystem::ManagerRunning())
+        return;
+    FUnpaintedAtSize = FWindow->size();
+    FWindow->setUpdatesEnabled(false);
+    QPointer<TFormWindow> window(FWindow);
+    QTimer::singleShot(ManagerSizeWaitMs, FClient, [this, window] {
+        Guarded([&] {
+            if (window)
+                ReleaseHeldPaint();
+        });
+    });
+}
+
+void TForm::WindowResized(QSize size)
+{
+    if (FUnpaintedAtSize && size != *FUnpaintedAtSize)
+        ReleaseHeldPaint();
+}
+
+void TForm::ReleaseHeldPaint()
+{
+    if (!FUnpaintedAtSize)
+        return;
+    FUnpaintedAtSize.reset();
+    // Painted whole at the next paint: Qt asks for it as updates come back on.
+    FWindow->setUpdatesEnabled(true);
+}
