@@ -634,7 +634,7 @@ void TFormWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     Guarded([&] {
-        FForm->WindowResized(event->size());
+        FForm->WindowResized();
         FForm->WindowGeometryChanged(TForm::TGeometryNews::SizeOrFrame);
     });
 }

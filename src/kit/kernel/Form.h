@@ -124,7 +124,7 @@ public:
     enum class TGeometryNews { PlaceOnly, SizeOrFrame };
     void WindowGeometryChanged(TGeometryNews news);
     void WindowStateChanged();
-    void WindowResized(QSize size);
+    void WindowResized();
     void FrameExtentsChanged();
     bool HandleDialogKey(int key);
 

@@ -35,9 +35,11 @@ void TForm::HoldPaintUntilManagerSizes()
     });
 }
 
-void TForm::WindowResized(QSize size)
+void TForm::WindowResized()
 {
-    if (FUnpaintedAtSize && size != *FUnpaintedAtSize)
+    // The window's size now, not the event's: Qt sends the resize of a window
+    // shown while hidden afterwards, with the sizes it had then.
+    if (FUnpaintedAtSize && FWindow->size() != *FUnpaintedAtSize)
         ReleaseHeldPaint();
 }
 
