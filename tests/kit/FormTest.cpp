@@ -580,7 +580,11 @@ TEST_F(FormTest, MaximisedFormIsPaintedOnlyOnceTheManagerHasSizedIt)
             form->SetBounds(area.x(), area.y(), area.width(), area.height());
         PaintSizes paints;
         form->ClientWidget()->installEventFilter(&paints);
+        const QSize before = form->Handle()->size();
         form->Show();
+        QCoreApplication::processEvents();
+        if (c.manager != TManager::SizesAtOnce && form->Handle()->size() != before)
+            GTEST_SKIP() << "this window system maximises a window to a size of its own as it shows it: no manager comes late";
         QTest::qWait(40);
         if (c.manager == TManager::SizesLate)
             form->Handle()->resize(area.width() - 100, area.height() - 80);
