@@ -20,8 +20,8 @@ QRect ClientOnScreenInDevicePixels(const QWidget* window);
 // Waits until a minimise just asked of a top-level window has gone through
 // the window system, before a test restores it. On Linux nothing to wait for:
 // the offscreen platform has no window manager, and Qt's state is the whole
-// truth once the events are handled. Under wine the X window manager iconifies the window after Windows
-// has minimised it, and wine minimises again a window restored before that
-// iconify arrives; nothing on the Windows side tells when it has arrived, so
-// this waits a while.
+// truth once the events are handled. Under wine the X window manager
+// iconifies the window after Windows has minimised it, and wine minimises
+// again a window restored before that iconify arrives; nothing on the Windows
+// side tells when it has arrived, so this waits a while.
 void SettleMinimise(QWidget* window);
