@@ -1,8 +1,6 @@
 #include "Form.h"
 
-#include <algorithm>
 #include "Application.h"
-#include "Button.h"
 #include "ExceptionGuard.h"
 #include "FrameKinds.h"
 #include "Menus.h"
@@ -11,16 +9,11 @@
 
 #include <QApplication>
 #include <QBackingStore>
-#include <QCloseEvent>
-#include <QKeyEvent>
-#include <QMenuBar>
 #include <QPointer>
 #include <QScopedValueRollback>
-#include <QScreen>
-#include <QTimer>
-#include <QElapsedTimer>
 #include <QWindow>
 
+#include <algorithm>
 
 namespace {
 // Every form that exists, in the order made.
@@ -573,81 +566,4 @@ void TForm::WindowActivated(bool active)
     const TNotifyEvent& event = active ? OnActivate : OnDeactivate;
     if (event)
         event(this);
-}
-
-namespace {
-TButton* FindButton(TWinControl* parent, bool wantDefault)
-{
-    for (int i = 0; i < parent->ControlCount(); ++i) {
-        TControl* c = parent->Controls(i);
-        if (auto* b = dynamic_cast<TButton*>(c)) {
-            if (b->Visible() && b->Enabled() && (wantDefault ? b->Default() : b->Cancel()))
-                return b;
-        } else if (auto* wc = dynamic_cast<TWinControl*>(c)) {
-            if (TButton* found = FindButton(wc, wantDefault))
-                return found;
-        }
-    }
-    return nullptr;
-}
-} // namespace
-
-bool TForm::HandleDialogKey(int key)
-{
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (!enter && key != Qt::Key_Escape)
-        return false;
-    TButton* b = FindButton(this, enter);
-    if (!b)
-        return false;
-    b->Click();
-    return true;
-}
-
-TFormWindow::TFormWindow(TForm* form) : FForm(form) {}
-
-bool TFormWindow::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
-        const bool active = event->type() == QEvent::WindowActivate;
-        Guarded([&] { FForm->WindowActivated(active); });
-    }
-    return QMainWindow::event(event);
-}
-
-void TFormWindow::closeEvent(QCloseEvent* event)
-{
-    // We decide ourselves whether the window hides or the program ends.
-    event->ignore();
-    Guarded([&] { FForm->WindowCloseRequested(); });
-}
-
-void TFormWindow::keyPressEvent(QKeyEvent* event)
-{
-    bool handled = false;
-    Guarded([&] { handled = FForm->HandleDialogKey(event->key()); });
-    if (!handled)
-        QMainWindow::keyPressEvent(event);
-}
-
-void TFormWindow::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    Guarded([&] {
-        FForm->WindowResized();
-        FForm->WindowGeometryChanged(TForm::TGeometryNews::SizeOrFrame);
-    });
-}
-
-void TFormWindow::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    Guarded([&] { FForm->WindowGeometryChanged(TForm::TGeometryNews::PlaceOnly); });
-}
-
-void TFormWindow::changeEvent(QEvent* event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        Guarded([&] { FForm->WindowStateChanged(); });
 }
