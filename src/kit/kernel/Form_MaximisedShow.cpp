@@ -10,7 +10,6 @@
 #include "ExceptionGuard.h"
 #include "WindowSystem.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -26,13 +25,8 @@ void TForm::HoldPaintUntilManagerSizes()
         return;
     FUnpaintedAtSize = FWindow->size();
     FWindow->setUpdatesEnabled(false);
-    QPointer<TFormWindow> window(FWindow);
-    QTimer::singleShot(ManagerSizeWaitMs, FClient, [this, window] {
-        Guarded([&] {
-            if (window)
-                ReleaseHeldPaint();
-        });
-    });
+    // The client lives in the window, so the timer dies with the form.
+    QTimer::singleShot(ManagerSizeWaitMs, FClient, [this] { Guarded([this] { ReleaseHeldPaint(); }); });
 }
 
 void TForm::WindowResized()
