@@ -17,11 +17,14 @@ QRect OuterOnScreen(const QWidget* window);
 // Windows' own, which Qt's may pass by a pixel where a scale puts an edge
 // between pixels (Qt rounds a window's place and its size each on its own).
 QRect ClientOnScreenInDevicePixels(const QWidget* window);
-// Waits until a minimise just asked of a top-level window has gone through
-// the window system, before a test restores it. On Linux nothing to wait for:
-// the offscreen platform has no window manager, and Qt's state is the whole
-// truth once the events are handled. Under wine the X window manager
-// iconifies the window after Windows has minimised it, and wine minimises
-// again a window restored before that iconify arrives; nothing on the Windows
-// side tells when it has arrived, so this waits a while.
-void SettleMinimise(QWidget* window);
+// Waits until what the window manager does late with a top-level window just
+// minimised or shown has gone through the window system, before a test goes
+// on. On Linux nothing to wait for: the offscreen platform has no window
+// manager, and Qt's state is the whole truth once the events are handled.
+// Under wine the X window manager acts after Windows has: it iconifies a
+// window Windows has minimised (and wine minimises again a window restored
+// before that arrives), and it gives the focus to a window newly mapped even
+// when Windows showed it without activating it (and wine activates it then,
+// after whatever the test activated meanwhile). Nothing on the Windows side
+// tells when it has arrived, so this waits a while.
+void SettleWindowManager();

@@ -29,7 +29,7 @@ QRect ClientOnScreenInDevicePixels(const QWidget* window)
     return QRect(qRound(g.x() * ratio), qRound(g.y() * ratio), qRound(g.width() * ratio), qRound(g.height() * ratio));
 }
 
-void SettleMinimise(QWidget*)
+void SettleWindowManager()
 {
     QCoreApplication::processEvents();
 }

@@ -39,9 +39,10 @@ QRect ClientOnScreenInDevicePixels(const QWidget* window)
     return QRect(int(corner.x), int(corner.y), int(r.right), int(r.bottom));
 }
 
-void SettleMinimise(QWidget*)
+void SettleWindowManager()
 {
-    // Long enough for openbox on a loaded machine to answer the iconify;
+    // Long enough for openbox on a loaded machine to answer an iconify or
+    // focus a new window;
     // events are handled meanwhile, as a test's own wait would.
     const QDeadlineTimer settled(500);
     while (!settled.hasExpired())

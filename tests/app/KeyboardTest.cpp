@@ -2,6 +2,7 @@
 // keyboard among the circles in page order, Enter opens a spot pinned, Escape
 // closes it, and the drawn jumpers in a popup take Space. Real key events.
 #include "PageFixture.h"
+#include "TestPlatform.h"
 
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/RadioPanel.h"
@@ -177,6 +178,7 @@ TEST_F(Keyboard, KeyboardAndPointerTakeTurnsWithoutLosingTrack)
     TPopupForm* dcin = form->DCINHighlight->Popup();
     ASSERT_TRUE(dcin && dcin->Visible());
     EXPECT_FALSE(form->DCINHighlight->Pinned());
+    SettleWindowManager();
 
     // Meanwhile the keyboard opens External Power.
     Activate(form);

@@ -306,7 +306,7 @@ TEST_F(FormTest, ShowingAMinimisedFormBringsItBack)
         form->SetBounds(40, 50, 300, 200);
         ShowAndWait(form);
         form->Handle()->showMinimized();
-        SettleMinimise(form->Handle());
+        SettleWindowManager();
         ASSERT_TRUE(form->Minimized());
 
         way.show(form);
@@ -375,7 +375,7 @@ TEST_F(FormTest, OtherWindowsGoAndComeBackWithTheMinimisedMainForm)
     const QRect place = second->BoundsRect();
 
     form->Handle()->showMinimized();
-    SettleMinimise(form->Handle());
+    SettleWindowManager();
     ASSERT_TRUE(form->Minimized());
     EXPECT_FALSE(second->Handle()->isVisible());
     EXPECT_TRUE(second->Visible());
@@ -400,7 +400,7 @@ TEST_F(FormTest, OtherWindowsGoAndComeBackWithTheMinimisedMainForm)
 
     // Hidden while away, it stays hidden when the main window comes back.
     form->Handle()->showMinimized();
-    SettleMinimise(form->Handle());
+    SettleWindowManager();
     second->SetVisible(false);
     form->Handle()->showNormal();
     QCoreApplication::processEvents();

@@ -661,6 +661,12 @@ class Storm:
         moved = self.rss_by_mapping()
         moved.subtract(self.mappings_at_baseline)
         checks = Map(self.map_path).checks
+        main = Map(self.map_path).main()
+        if main and main["minimised"]:
+            # A shot of the desktop with the page minimised would show nothing
+            # of it: brought back first, as a person would.
+            self.xdo("windowactivate", main["wid"])
+            time.sleep(1)
         self.shot("end")
         if baseline is None:
             baseline = self.rss[0][1]
