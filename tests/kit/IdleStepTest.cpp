@@ -4,6 +4,8 @@
 #include "TestPlatform.h"
 
 #include <QEventLoop>
+#include <QMenu>
+#include <QWindow>
 #include <QTimer>
 
 namespace {
@@ -291,6 +293,44 @@ TEST_F(IdleStepTest, PointerOnTheFrameIsOverTheForm)
     app->IdleStep();
     EXPECT_EQ(app->MouseControl(), nullptr);
     EXPECT_EQ(Take(), QStringList({"leave Form 0 0"}));
+}
+
+// The window system activates another of our windows while a menu is open:
+// Qt lets that go by, and still counts the first window active once the menu
+// has closed, while the keys go to the other. The next idle step puts that
+// right, and the forms hear of it.
+TEST_F(IdleStepTest, WindowActivatedWhileAMenuWasOpenIsTheActiveOneOnceItCloses)
+{
+    auto* other = new Logging<TForm>(nullptr, "Other", &journal);
+    const std::unique_ptr<TForm> ownsOther(other);
+    other->SetBounds(500, 100, 200, 150);
+    ShowAndWait(other);
+    form->Handle()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Handle()));
+    app->IdleStep();
+    Take();
+
+    QMenu menu;
+    menu.addAction(QStringLiteral("Item"));
+    menu.popup(form->ClientToScreen(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    other->Handle()->windowHandle()->requestActivate();
+    QTest::qWait(50);
+    menu.close();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::focusWindow(), other->Handle()->windowHandle()) << "the system activated the other window";
+
+    app->IdleStep();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), other->Handle());
+    EXPECT_TRUE(other->Active());
+    EXPECT_FALSE(form->Active());
+    const QStringList heard = Take();
+    EXPECT_TRUE(heard.contains("activate Form 0 0")) << heard.join(", ").toStdString();
+    EXPECT_TRUE(heard.contains("activate Other 1 0")) << heard.join(", ").toStdString();
+
+    app->IdleStep();
+    EXPECT_EQ(Take(), QStringList()) << "told once";
 }
 
 } // namespace

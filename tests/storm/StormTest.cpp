@@ -717,9 +717,11 @@ private:
     // ---- invariants ----------------------------------------------------------
 
     // The page's rules (tests/support/PageInvariants), then no exception
-    // reported by the program since the start.
+    // reported by the program since the start. They hold once the loop has
+    // run dry, so first the idle step that the loop then runs.
     void CheckInvariants()
     {
+        app->IdleStep();
         invariants->CheckControls();
         invariants->CheckLooks();
         EXPECT_TRUE(reports.isEmpty()) << "exception reported: " << reports.join(" | ").toStdString();

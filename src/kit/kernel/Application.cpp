@@ -156,6 +156,7 @@ bool TApplication::IdleStep()
         ~Reset() { flag = false; }
     } reset{FInStep};
 
+    CatchUpActivation();
     TControl* now = FindControlAt(Screen::GetCursorPos());
     TControl* capture = CaptureControl();
     if (now != FMouseControl) {

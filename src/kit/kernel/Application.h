@@ -47,6 +47,9 @@ public:
 
 private:
     void AboutToBlock();
+    // Qt's active window made to agree with the window the system activated,
+    // where Qt let that activation go by while a popup was open.
+    static void CatchUpActivation();
 
     TForm* FMainForm = nullptr;
     TControl* FMouseControl = nullptr;

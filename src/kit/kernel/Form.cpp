@@ -524,7 +524,14 @@ void TForm::BringToFront()
     FWindow->activateWindow();
 }
 
-bool TForm::Active() const { return FWindow->isActiveWindow(); }
+bool TForm::Active() const
+{
+    // The window Qt made active, as the forms hear it. Qt's isActiveWindow()
+    // asks further, the window system among others, and on Windows it has
+    // counted a popup active just shown without activation while Qt's active
+    // window was still the main window.
+    return QApplication::activeWindow() == FWindow;
+}
 
 void TForm::SetActiveControl(TWinControl* control)
 {
