@@ -95,14 +95,8 @@ public:
     {
         NetStates& states = netStates[id];
         if (states.asked) {
-            xcb_get_property_reply_t* r = xcb_get_property_reply(c, *states.asked, nullptr);
+            states.atoms = X11::CardinalsAnswered(c, *states.asked, XCB_ATOM_ATOM);
             states.asked.reset();
-            states.atoms.clear();
-            if (r && r->format == 32 && r->type == XCB_ATOM_ATOM) {
-                const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
-                states.atoms.assign(data, data + xcb_get_property_value_length(r) / 4);
-            }
-            free(r);
         }
         return states.atoms;
     }

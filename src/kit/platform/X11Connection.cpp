@@ -84,21 +84,19 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 std::vector<std::uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
                                      std::uint32_t max)
 {
+    return CardinalsAnswered(c, xcb_get_property(c, 0, w, property, type, 0, max), type);
+}
+
+std::vector<std::uint32_t> CardinalsAnswered(xcb_connection_t* c, xcb_get_property_cookie_t asked, xcb_atom_t type)
+{
     std::vector<std::uint32_t> values;
-    xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, max), nullptr);
+    xcb_get_property_reply_t* r = xcb_get_property_reply(c, asked, nullptr);
     if (r && r->format == 32 && r->type == type) {
         const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
         values.assign(data, data + xcb_get_property_value_length(r) / 4);
     }
     free(r);
     return values;
-}
-
-bool Supported(xcb_connection_t* c, const char* name)
-{
-    const xcb_atom_t wanted = Atom(c, name);
-    const auto list = Cardinals(c, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    return wanted != XCB_ATOM_NONE && std::find(list.begin(), list.end(), wanted) != list.end();
 }
 
 void SendToRoot(xcb_connection_t* c, const void* event, std::size_t size)

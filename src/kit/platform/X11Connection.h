@@ -27,9 +27,8 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name);
 std::vector<std::uint32_t> Cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type,
                                      std::uint32_t max = 4096);
 
-// Whether the window manager lists a hint among those it supports
-// (_NET_SUPPORTED on the root).
-bool Supported(xcb_connection_t* c, const char* name);
+// The same, from a property asked for earlier: waits for the answer.
+std::vector<std::uint32_t> CardinalsAnswered(xcb_connection_t* c, xcb_get_property_cookie_t asked, xcb_atom_t type);
 
 // Sends an event to the root window, where the window manager takes requests
 // from clients (substructure redirect and notify). The server always reads 32
