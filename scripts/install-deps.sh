@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
 )
 case "${1:-}" in
-  --bench) packages+=(valgrind xvfb openbox x11-utils xdotool) ;;
+  --bench) packages+=(valgrind xvfb openbox x11-utils xdotool imagemagick libxcb-xtest0-dev) ;;
   --screenshots) packages+=(xvfb openbox xdotool imagemagick) ;;
   --validate) packages+=(desktop-file-utils appstream) ;;
   --e2e) packages+=(xvfb openbox xdotool x11-utils imagemagick) ;;
