@@ -278,8 +278,10 @@ std::intptr_t TBoardHighlight::WParamOf(TMouseOrigin origin)
 bool TBoardHighlight::LightUp()
 {
     if (FEntered) {
-        // Still lit for a popup the user minimised: showing brings it back.
-        if (TBoardHighlight* owner = GroupPopupOwner(); owner && owner->FPopup->Minimized())
+        // Still lit for a popup the user minimised or rolled up: showing
+        // brings it back whole.
+        if (TBoardHighlight* owner = GroupPopupOwner();
+            owner && (owner->FPopup->Minimized() || owner->FPopup->RolledUp()))
             owner->FPopup->Show();
         return false;
     }

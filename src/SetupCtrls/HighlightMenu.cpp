@@ -111,10 +111,11 @@ void TBoardHighlight::CheckMenuItem(bool value)
 void TBoardHighlight::MenuItemClick(TObject* Sender)
 {
     auto* item = dynamic_cast<TMenuItem*>(Sender);
-    // A pinned popup that was minimised is shown again rather than closed.
+    // A pinned popup that was minimised or rolled up is shown again rather
+    // than closed.
     TBoardHighlight* owner = GroupPopupOwner();
-    const bool minimised = owner && owner->Popup()->Minimized();
-    if (item && item->Checked() && !minimised) {
+    const bool outOfSight = owner && (owner->Popup()->Minimized() || owner->Popup()->RolledUp());
+    if (item && item->Checked() && !outOfSight) {
         // The set's popup is pinned: the item closes it.
         if (FPopup) {
             FPopup->Close();

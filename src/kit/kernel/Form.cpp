@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ExceptionGuard.h"
 #include "FrameKinds.h"
+#include "ManagerClock.h"
 #include "Menus.h"
 #include "Trace.h"
 #include "WindowSystem.h"
@@ -247,10 +248,12 @@ void TForm::WindowGeometryChanged(TGeometryNews news)
     // now may be answering an older request.
     const QRect inner = FWindow->geometry();
     const QRect outer = inner.marginsAdded(FrameOrPresumed());
-    if (outer.size() != QSize(Width(), Height()) && !ManagerSized()) {
-        FBeforeLastReport = TReport{beforeReport, {}};
-        FBeforeLastReport->clock.start();
-    }
+    if (outer.size() != QSize(Width(), Height()) && !ManagerSized())
+        FBeforeLastReport = TReport{beforeReport, ManagerClock::Now()};
+    // The window changed otherwise than asked (the user, the manager): the
+    // work area is asked for again, however often it went unanswered before.
+    if (outer != BoundsRect())
+        FFillsUnanswered = 0;
     if (FAskedClientWidth)
         FAskedClientWidth = inner.width();
     if (FAskedClientHeight)
@@ -363,7 +366,8 @@ void TForm::SetMenu(TMainMenu* menu)
 
 void TForm::SetVisible(bool v)
 {
-    if (v && Visible() && Minimized()) {
+    // Shown, a window minimised or rolled up comes back whole.
+    if (v && Visible() && (Minimized() || RolledUp())) {
         Restore();
         return;
     }
@@ -371,6 +375,8 @@ void TForm::SetVisible(bool v)
 }
 
 bool TForm::Minimized() const { return FWindow->isVisible() && FWindow->isMinimized(); }
+
+bool TForm::RolledUp() const { return FWindow->isVisible() && WindowSystem::StatesOf(FWindow).rolledUp; }
 
 void TForm::Restore()
 {
@@ -452,16 +458,17 @@ void TForm::MapWindow()
     // took it away itself: shown, it comes back whole.
     if (FWindow->windowState() & Qt::WindowMinimized)
         FWindow->setWindowState(FWindow->windowState() & ~Qt::WindowMinimized);
-    // What the windows on screen were asked to repaint goes out before this one
-    // is mapped: a lit circle shows before its popup, and the X server is
-    // still quick to answer, before the window manager takes up the new window.
-    QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     if (first && FWindowState == wsMaximized)
         HoldPaintUntilManagerSizes();
     if (FWindowState == wsMaximized)
         FWindow->showMaximized();
     else
         FWindow->show();
+    // What the windows on screen were asked to repaint (a lit circle) goes out
+    // right after the request to map this one, not before it: painting waits
+    // for the X server to take the pixels, and the popup's map must not wait
+    // behind that. The circle is still lit before the popup's first paint.
+    QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     // Not framed yet: placed again once it is (a maximised window is the manager's to place).
     if (first)
         FPlacing = FWindowState == wsMaximized ? TPlacing::Placed : TPlacing::AwaitingFirstFrame;

@@ -30,7 +30,6 @@
 #include "WinControl.h"
 
 #include <QMainWindow>
-#include <QElapsedTimer>
 #include <QMargins>
 
 #include <optional>
@@ -87,6 +86,8 @@ public:
     void BringToFront();
     bool Active() const;
     bool Minimized() const;
+    // Rolled up (shaded) by the window manager: only its title bar shows.
+    bool RolledUp() const;
     void SetActiveControl(TWinControl* control);
 
     TCloseEvent OnClose;
@@ -219,7 +220,7 @@ private:
     // window anew: what was asked before it, and when it came.
     struct TReport {
         TAskedBounds before;
-        QElapsedTimer clock;
+        qint64 at = 0; // on the window system's clock
     };
     std::optional<TReport> FBeforeLastReport;
     // Whether this is the main form and it was minimised when last heard of.
@@ -237,11 +238,11 @@ private:
     // The outer corner the program last asked for: a window placed again once
     // framed goes there, not where the manager has put it meanwhile.
     QPoint FAskedPos;
-    // Filling the work area (alClient): requests in a row, and when the last went.
-    // Filling the work area: the step to come (right after the events at
-    // hand, or later while the user drags the window or the manager has not
-    // answered), and the requests the manager did not answer in a row.
-    QTimer* FFillStep = nullptr;
+    // Filling the work area (alClient): when the step to come is due (right
+    // after the events at hand, or later while the user drags the window or
+    // the manager has not answered), on the window system's clock, and the
+    // requests in a row the manager did not answer.
+    std::optional<qint64> FFillDue;
     int FFillsUnanswered = 0;
     QObject* FScreenWatch = nullptr;
     // Shown maximised the first time: the size Qt's window had when shown, and

@@ -3,6 +3,8 @@
 // window is hidden, so that it is shown again at its own size and place.
 #include "Form.h"
 
+#include "ManagerClock.h"
+#include "ManagerWaits.h"
 #include "WindowSystem.h"
 
 #include <QScopedValueRollback>
@@ -21,9 +23,10 @@ void TForm::NoteManagerSizing()
     else if (!FBeforeManagerSized)
         // Some managers resize the window a moment before they say
         // it is maximised: that resize was the manager's, not the user's.
-        FBeforeManagerSized = FBeforeLastReport && FBeforeLastReport->clock.elapsed() < 250
-                                  ? FBeforeLastReport->before
-                                  : Asked();
+        FBeforeManagerSized =
+            FBeforeLastReport && ManagerClock::Now() - FBeforeLastReport->at < ManagerWaits::ResizeBeforeStateMs
+                ? FBeforeLastReport->before
+                : Asked();
 }
 
 TForm::TAskedBounds TForm::Asked() const

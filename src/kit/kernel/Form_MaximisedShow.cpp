@@ -8,16 +8,9 @@
 #include "Form.h"
 
 #include "ExceptionGuard.h"
+#include "ManagerClock.h"
+#include "ManagerWaits.h"
 #include "WindowSystem.h"
-
-#include <QTimer>
-
-namespace {
-// Longer than a busy manager takes to maximise a window it is taking up
-// (up to about 70 ms measured on a loaded machine under openbox), short
-// enough that a manager that never does it leaves no blank window to see.
-constexpr int ManagerSizeWaitMs = 250;
-}
 
 void TForm::HoldPaintUntilManagerSizes()
 {
@@ -26,7 +19,8 @@ void TForm::HoldPaintUntilManagerSizes()
     FUnpaintedAtSize = FWindow->size();
     FWindow->setUpdatesEnabled(false);
     // The client lives in the window, so the timer dies with the form.
-    QTimer::singleShot(ManagerSizeWaitMs, FClient, [this] { Guarded([this] { ReleaseHeldPaint(); }); });
+    ManagerClock::After(ManagerWaits::MaximisedFirstPaintMs, FClient,
+                        [this] { Guarded([this] { ReleaseHeldPaint(); }); });
 }
 
 void TForm::WindowResized()

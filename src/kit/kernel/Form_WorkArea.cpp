@@ -4,10 +4,11 @@
 #include "Form.h"
 
 #include "ExceptionGuard.h"
+#include "ManagerClock.h"
+#include "ManagerWaits.h"
 #include "WindowSystem.h"
 
 #include <QScreen>
-#include <QTimer>
 #include <QWindow>
 
 void TForm::WatchScreen()
@@ -33,31 +34,40 @@ void TForm::ScheduleFillWorkArea(int delayMs)
 {
     if (Align() != alClient || Parent())
         return;
-    if (!FFillStep) {
-        FFillStep = new QTimer(FClient);
-        FFillStep->setSingleShot(true);
-        QObject::connect(FFillStep, &QTimer::timeout, FClient, [this] { Guarded([this] { FillWorkArea(); }); });
-    }
     // After the events at hand: a restore comes as a state change and then a
     // new geometry, and only the last word counts. A step already due sooner
-    // stays.
-    if (FFillStep->isActive() && FFillStep->remainingTime() <= delayMs)
+    // stays; one due later gives way, and its call finds itself outdated.
+    const qint64 due = ManagerClock::Now() + delayMs;
+    if (FFillDue && *FFillDue <= due)
         return;
-    FFillStep->start(delayMs);
+    FFillDue = due;
+    ManagerClock::After(delayMs, FClient, [this, due] {
+        if (FFillDue != due)
+            return;
+        FFillDue.reset();
+        Guarded([this] { FillWorkArea(); });
+    });
 }
 
 void TForm::FillWorkArea()
 {
     if (Align() != alClient || Parent() || !Visible() || !FWindow->isVisible() || FWindow->isMinimized())
         return;
-    // A maximised window is the manager's to fill; without a manager nobody
-    // does it but us.
-    if ((FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) && WindowSystem::ManagerRunning())
-        return;
     QScreen* screen = FWindow->screen();
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
+    // A maximised window is the manager's to fill, a full-screen one covers
+    // the screen; without a manager nobody does it but us. Moved or sized
+    // away from that while the state stays (a pager's request, the user), it
+    // is filled like any other.
+    if (ManagerSized()) {
+        const QRect covered = FWindow->isFullScreen() ? screen->geometry() : area;
+        if (OuterRect().contains(covered)) {
+            FFillsUnanswered = 0;
+            return;
+        }
+    }
     if (OuterRect() == area) {
         FFillsUnanswered = 0;
         return;
@@ -65,12 +75,12 @@ void TForm::FillWorkArea()
     // The user drags the window by its frame: the manager moves and sizes it
     // until the button is let go, and the work area is asked for again then.
     if (WindowSystem::PointerButtonDown()) {
-        ScheduleFillWorkArea(100);
+        ScheduleFillWorkArea(ManagerWaits::FillWhileButtonDownMs);
         return;
     }
     // A manager that will not give the whole work area is asked a few times,
     // not for ever; a later change of the window is asked about again.
-    if (FFillsUnanswered >= 3)
+    if (FFillsUnanswered >= ManagerWaits::FillRequestsUnanswered)
         return;
     ++FFillsUnanswered;
     if (FWindow->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
@@ -79,5 +89,5 @@ void TForm::FillWorkArea()
     PushBoundsToWindow();
     // Looked at again in a moment: a manager still busy with the user's drag
     // as the button was let go may not have taken the request.
-    ScheduleFillWorkArea(250);
+    ScheduleFillWorkArea(ManagerWaits::FillLookAgainMs);
 }

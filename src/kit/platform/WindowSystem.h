@@ -5,6 +5,8 @@
 // (WindowSystem_Win.cpp), elsewhere from Qt alone (WindowSystem_Qt.cpp).
 #pragma once
 
+#include "WindowFacts.h"
+
 #include <QMargins>
 #include <QRect>
 #include <functional>
@@ -110,6 +112,12 @@ bool PointerButtonDown();
 
 // Brings a minimised window back and gives it the keyboard.
 void Restore(QWidget* window);
+
+// The window's states as the manager has them now: minimised, rolled up,
+// maximised, full screen. On X11 read from _NET_WM_STATE and WM_STATE as the
+// manager last reported them (nothing is asked of the server); elsewhere Qt's
+// state of the window, and never rolled up.
+WindowFacts::TStates StatesOf(const QWidget* window);
 
 // Our top-level windows from the topmost down, as the manager stacks them;
 // the windows it does not list keep their order after those it does.

@@ -4,6 +4,8 @@
 // manager to work around, and our windows keep the order they are given in.
 #include "WindowSystem.h"
 
+#include "QtStates.h"
+
 #include "QtFrames.h"
 
 #include <QGuiApplication>
@@ -87,6 +89,11 @@ void Restore(QWidget* window)
 std::vector<QWidget*> TopmostFirst(std::vector<QWidget*> windows)
 {
     return windows;
+}
+
+WindowFacts::TStates StatesOf(const QWidget* window)
+{
+    return QtStates::Of(window);
 }
 
 } // namespace WindowSystem

@@ -7,6 +7,8 @@
 // when the owner is minimised and restored.
 #include "WindowSystem.h"
 
+#include "QtStates.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QScreen>
@@ -270,6 +272,12 @@ std::vector<QWidget*> TopmostFirst(std::vector<QWidget*> windows)
     std::stable_sort(windows.begin(), windows.end(),
                      [&](const QWidget* a, const QWidget* b) { return rank(a) < rank(b); });
     return windows;
+}
+
+WindowFacts::TStates StatesOf(const QWidget* window)
+{
+    // Windows has no roll-up; minimised and maximised are Qt's word of Windows' own.
+    return QtStates::Of(window);
 }
 
 } // namespace WindowSystem

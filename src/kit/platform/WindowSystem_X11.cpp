@@ -8,6 +8,7 @@
 #include "WindowSystem.h"
 
 #include "QtFrames.h"
+#include "QtStates.h"
 
 #include "X11Connection.h"
 
@@ -670,6 +671,27 @@ std::vector<QWidget*> TopmostFirst(std::vector<QWidget*> windows)
     };
     std::stable_sort(windows.begin(), windows.end(), [&](const QWidget* a, const QWidget* b) { return rank(a) > rank(b); });
     return windows;
+}
+
+WindowFacts::TStates StatesOf(const QWidget* window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window->internalWinId())
+        return QtStates::Of(window);
+    // _NET_WM_STATE as the manager last reported it; WM_STATE's iconic as Qt
+    // read it from the same report.
+    const auto id = xcb_window_t(window->internalWinId());
+    WindowEventFilter* filter = WindowEventFilter::Get(c);
+    const auto has = [&](const char* name) { return filter->HasNetState(c, id, Atom(c, name)); };
+    WindowFacts::TFacts facts;
+    facts.clientMapped = filter->mapped.value(id, false);
+    facts.wmState = window->isMinimized() ? WindowFacts::TWmState::Iconic : WindowFacts::TWmState::Normal;
+    facts.net.shaded = has("_NET_WM_STATE_SHADED");
+    facts.net.hidden = has("_NET_WM_STATE_HIDDEN");
+    facts.net.maximisedVert = has("_NET_WM_STATE_MAXIMIZED_VERT");
+    facts.net.maximisedHorz = has("_NET_WM_STATE_MAXIMIZED_HORZ");
+    facts.net.fullScreen = has("_NET_WM_STATE_FULLSCREEN");
+    return WindowFacts::StatesOf(facts);
 }
 
 } // namespace WindowSystem

@@ -1,0 +1,59 @@
+// How each window manager treats our top-level windows, as far as the forms
+// can tell: when it tells a window's frame, how it tells a roll-up, what it
+// does with owned windows when their owner is minimised. The scripted window
+// system plays a manager from its profile offscreen; the desktop tier's
+// conformance case checks under the real manager that it still does what its
+// profile says. A newly met habit is one more field or profile here.
+#pragma once
+
+#include <QMargins>
+#include <QString>
+
+#include <vector>
+
+struct TManagerProfile {
+    // When the manager tells a window's frame.
+    enum class TFrameTold {
+        BeforeMap, // asked (_NET_REQUEST_FRAME_EXTENTS), it answers before the window is mapped
+        AfterMap,  // only once it has framed the mapped window (_NET_FRAME_EXTENTS)
+        Never,     // never: the frame is what lies between the client and the window it reparented it into
+    };
+    // How it tells that it rolled a window up (shaded it).
+    enum class TRollUp {
+        UnmapsClient, // unmaps the client, _NET_WM_STATE_SHADED set
+        Iconic,       // WM_STATE iconic, _NET_WM_STATE_SHADED set
+        NetStateOnly, // the client stays mapped and WM_STATE normal: _NET_WM_STATE_SHADED alone
+        Never,        // does not roll windows up
+    };
+
+    QString name;
+    TFrameTold frameTold = TFrameTold::AfterMap;
+    TRollUp rollUp = TRollUp::NetStateOnly;
+    QMargins frame;          // a main window or a dialog
+    QMargins toolFrame;      // a tool window (the popups)
+    QMargins maximisedFrame; // any window while maximised
+    // Whether it iconifies an owned window along with its owner.
+    bool iconifiesOwnedWithOwner = false;
+    // How long after the cause it tells the frame, maps or resizes, in ms.
+    int answerMs = 5;
+};
+
+inline std::vector<TManagerProfile> ManagerProfiles()
+{
+    using F = TManagerProfile::TFrameTold;
+    using R = TManagerProfile::TRollUp;
+    return {
+        // Measured under each manager of the desktop tier (ManagerProfileTest.cpp).
+        {"openbox", F::BeforeMap, R::Iconic, {1, 20, 1, 5}, {1, 20, 1, 5}, {0, 20, 0, 0}, true, 3},
+        {"xfwm4", F::BeforeMap, R::UnmapsClient, {5, 29, 5, 5}, {5, 29, 5, 5}, {0, 29, 0, 0}, true, 8},
+        {"mutter", F::BeforeMap, R::UnmapsClient, {0, 35, 0, 0}, {0, 35, 0, 0}, {0, 35, 0, 0}, true, 12},
+        {"kwin", F::AfterMap, R::Iconic, {0, 41, 0, 0}, {0, 41, 0, 0}, {0, 41, 0, 0}, true, 10},
+        {"icewm", F::BeforeMap, R::Never, {5, 24, 5, 5}, {5, 24, 5, 5}, {0, 20, 0, 0}, true, 6},
+        {"gnome-wayland", F::AfterMap, R::Never, {0, 37, 0, 0}, {0, 37, 0, 0}, {0, 37, 0, 0}, true, 15},
+        {"plasma-wayland", F::AfterMap, R::Never, {0, 29, 0, 0}, {0, 29, 0, 0}, {0, 29, 0, 0}, true, 15},
+        // Met beyond the tier: a roll-up told in _NET_WM_STATE alone, and a
+        // manager that never tells the frame.
+        {"roll-up-in-state-only", F::BeforeMap, R::NetStateOnly, {3, 20, 3, 3}, {3, 16, 3, 3}, {0, 20, 0, 0}, false, 5},
+        {"frame-never-told", F::Never, R::Iconic, {5, 25, 5, 5}, {5, 21, 5, 5}, {5, 25, 5, 5}, false, 5},
+    };
+}
