@@ -9,7 +9,9 @@
 // Usage: bare_tool_hover [--build-on-hover] X Y W H [TX TY TW TH]
 //   X Y W H      the hover region, screen coordinates
 //   TX TY TW TH  the tool window's place and size (default 300,300 320x240)
-// Window names: "Bare Setup" (main), "Bare Tool" (tool).
+// Window names: "Bare Setup" (main), "Bare Tool" (tool). Without
+// --build-on-hover it prints "ready" once the tool window has been on screen
+// (painted) and is hidden again.
 #include <QApplication>
 #include <QFrame>
 #include <QRect>
@@ -25,10 +27,29 @@ namespace {
 QRect region, toolRect(300, 300, 320, 240);
 QWidget* mainWindow = nullptr;
 QWidget* tool = nullptr;
+bool hideOnFirstPaint = false;
+
+class Tool : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!hideOnFirstPaint)
+            return;
+        hideOnFirstPaint = false;
+        QTimer::singleShot(200, this, [this] {
+            hide();
+            std::printf("ready\n");
+            std::fflush(stdout);
+        });
+    }
+};
 
 void buildTool()
 {
-    tool = new QWidget(mainWindow, Qt::Tool);
+    tool = new Tool(mainWindow, Qt::Tool);
     tool->setWindowTitle(QStringLiteral("Bare Tool"));
     tool->setGeometry(toolRect);
 }
@@ -96,12 +117,11 @@ int main(int argc, char** argv)
     window.setWindowTitle(QStringLiteral("Bare Setup"));
     window.showMaximized();
     if (!buildOnHover) {
-        // Made, shown and hidden once, as a popup that has been shown before.
+        // Made, shown and hidden once, as a popup that has been shown before:
+        // shown half a second after the start, hidden 200 ms after its first paint.
         buildTool();
-        QTimer::singleShot(500, [] {
-            tool->show();
-            QTimer::singleShot(500, [] { tool->hide(); });
-        });
+        hideOnFirstPaint = true;
+        QTimer::singleShot(500, [] { tool->show(); });
     }
     return app.exec();
 }

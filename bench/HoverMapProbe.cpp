@@ -11,7 +11,8 @@
 //   COUNT        how many shows again to time
 //   --first      time the first show before them: the window does not exist yet
 //                and is made at that hover
-// Prints "first MS" once (with --first) and "reshow MS" per show again, in
+// Prints "first MS BY" once (with --first; BY is the window whose map was seen,
+// "client" or "frame", see firstShow) and "reshow MS" per show again, in
 // milliseconds on the monotonic clock; exits 1 when the popup does not come or
 // go within 10 s.
 //
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -171,21 +173,27 @@ void rest(int ms)
 // The first show: the window does not exist before the hover. Every new
 // top-level window gets StructureNotify selected as its CreateNotify comes
 // (the root's SubstructureNotify); the first of them mapped with the title is
-// the popup. Its map goes through the window manager (MapRequest, framing),
-// which takes longer than the probe's select: a window found already mapped
-// when the select has surely been handled would be a map missed, and fails.
-xcb_window_t firstShow(const std::string& title, int onX, int onY, double& ms)
+// the popup. That select races the window manager, which takes the window up
+// (MapRequest, a frame, the reparenting) and maps it: a probe that the system
+// schedules late can miss the client's own MapNotify. The root then still
+// tells the reparenting (ReparentNotify, the client's old parent being the
+// root) and the frame's MapNotify; openbox maps the client and its frame
+// together inside one server grab, so the frame's map stands for the
+// client's, and is said ("frame" after the time; "client" otherwise).
+xcb_window_t firstShow(const std::string& title, int onX, int onY, double& ms, const char*& by)
 {
     selectEvents(root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     roundTrip();
     drain();
     std::set<xcb_window_t> watched;
+    std::map<xcb_window_t, xcb_window_t> clientOfFrame;
     const double start = nowMs();
     moveTo(onX, onY);
     const double deadline = start + 10000;
     while (xcb_generic_event_t* e = nextEvent(deadline)) {
         const uint8_t type = e->response_type & 0x7f;
         const double at = nowMs();
+        xcb_window_t hit = 0;
         if (type == XCB_CREATE_NOTIFY) {
             auto* c = reinterpret_cast<xcb_create_notify_event_t*>(e);
             if (c->parent == root) {
@@ -193,22 +201,29 @@ xcb_window_t firstShow(const std::string& title, int onX, int onY, double& ms)
                 xcb_flush(conn);
                 watched.insert(c->window);
             }
+        } else if (type == XCB_REPARENT_NOTIFY) {
+            auto* r = reinterpret_cast<xcb_reparent_notify_event_t*>(e);
+            if (r->event == root && watched.count(r->window))
+                clientOfFrame[r->parent] = r->window;
         } else if (type == XCB_MAP_NOTIFY) {
             auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
-            if (m->event == m->window && watched.count(m->window) && named(m->window, title)) {
-                const xcb_window_t w = m->window;
-                std::free(e);
-                selectEvents(root, 0);
-                ms = at - start;
-                return w;
+            if (watched.count(m->window) && named(m->window, title)) {
+                hit = m->window;
+                by = "client";
+            } else if (auto f = clientOfFrame.find(m->window); f != clientOfFrame.end() && named(f->second, title)) {
+                hit = f->second;
+                by = "frame";
             }
         }
         std::free(e);
+        if (hit) {
+            selectEvents(root, 0);
+            ms = at - start;
+            return hit;
+        }
     }
-    // Not seen mapped: it existed before the hover (not a first show), or its
-    // map came before the select.
     if (xcb_window_t w = findByName(root, title); w && viewable(w))
-        die(watched.count(w) ? "the popup was mapped before its StructureNotify was selected"
+        die(watched.count(w) ? "the popup was mapped, but neither its map nor its frame's was seen"
                              : "the popup existed before the first hover: not a first show");
     die("no popup of that name was mapped within 10 s of the first hover");
 }
@@ -253,8 +268,9 @@ int main(int argc, char** argv)
     xcb_window_t popup = 0;
     if (first) {
         double ms = 0;
-        popup = firstShow(title, onX, onY, ms);
-        std::printf("first %.3f\n", ms);
+        const char* by = "";
+        popup = firstShow(title, onX, onY, ms, by);
+        std::printf("first %.3f %s\n", ms, by);
         std::fflush(stdout);
         selectEvents(popup, XCB_EVENT_MASK_STRUCTURE_NOTIFY);
     } else {

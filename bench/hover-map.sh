@@ -125,6 +125,7 @@ for round in $(seq "$rounds"); do
   need "the probe failed on the program" "$probe" --first "$title" "$on_x" "$on_y" "$off_x" "$off_y" "$shows" >"$work/probe.out"
   end_program "$app" Setup
   p_first=$(awk '$1 == "first" {print $2}' "$work/probe.out")
+  p_by=$(awk '$1 == "first" {print $3}' "$work/probe.out")
   p_again=$(awk '$1 == "reshow" {print $2}' "$work/probe.out" | median)
   p_all=$(awk '$1 == "reshow" {printf "%s ", $2}' "$work/probe.out")
 
@@ -138,16 +139,17 @@ for round in $(seq "$rounds"); do
   need "the probe failed on the reference" "$probe" --first "Bare Tool" "$on_x" "$on_y" "$off_x" "$off_y" 0 >"$work/probe.out"
   end_program "$ref" "Bare Setup"
   r_first=$(awk '$1 == "first" {print $2}' "$work/probe.out")
+  r_by=$(awk '$1 == "first" {print $3}' "$work/probe.out")
 
   xdotool mousemove "$park_x" "$park_y"
-  "$reference" "$circle_x" "$circle_y" 41 57 "$px" "$py" "$pw" "$ph" >>"$work/reference.log" 2>&1 &
+  "$reference" "$circle_x" "$circle_y" 41 57 "$px" "$py" "$pw" "$ph" >"$work/reference.out" 2>>"$work/reference.log" &
   ref=$!
   track "$ref"
   need "the reference's main window did not show" wait_for 30 is_visible "Bare Setup"
   wait_for 5 framed "$(visible_window "Bare Setup")"
-  # Its tool window shown once at the start and hidden again.
-  need "the reference's tool window was not shown at its start" wait_for 10 is_visible "Bare Tool"
-  need "the reference's tool window was not hidden after its start" wait_for 10 is_hidden "Bare Tool"
+  # Its tool window shown once at the start, painted and hidden again.
+  need "the reference's tool window was not shown and hidden at its start" wait_for 10 grep -q ready "$work/reference.out"
+  need "the reference's tool window still shown" wait_for 5 is_hidden "Bare Tool"
   need "the probe failed on the reference" "$probe" "Bare Tool" "$on_x" "$on_y" "$off_x" "$off_y" "$shows" >"$work/probe.out"
   end_program "$ref" "Bare Setup"
   r_again=$(awk '$1 == "reshow" {print $2}' "$work/probe.out" | median)
@@ -157,6 +159,9 @@ for round in $(seq "$rounds"); do
   echo "$round program again $p_again" >>"$raw"
   echo "$round reference first $r_first" >>"$raw"
   echo "$round reference again $r_again" >>"$raw"
+  # "frame": the probe saw the frame's map in place of the popup's own (HoverMapProbe.cpp).
+  [ "$p_by" = client ] || p_first="$p_first ($p_by)"
+  [ "$r_by" = client ] || r_first="$r_first ($r_by)"
   echo "round $round: program first $p_first, again $p_again (of $p_all); reference first $r_first, again $r_again (of $r_all)"
 done
 
