@@ -31,7 +31,6 @@ struct TManagerProfile {
     TRollUp rollUp = TRollUp::NetStateOnly;
     QMargins frame;          // a main window or a dialog
     QMargins toolFrame;      // a tool window (the popups)
-    QMargins maximisedFrame; // any window while maximised
     // Whether it iconifies an owned window along with its owner.
     bool iconifiesOwnedWithOwner = false;
     // How long after the cause it tells the frame, maps or resizes, in ms.
@@ -44,16 +43,16 @@ inline std::vector<TManagerProfile> ManagerProfiles()
     using R = TManagerProfile::TRollUp;
     return {
         // Measured under each manager of the desktop tier (ManagerProfileTest.cpp).
-        {"openbox", F::BeforeMap, R::Iconic, {1, 20, 1, 5}, {1, 20, 1, 5}, {0, 20, 0, 0}, true, 3},
-        {"xfwm4", F::BeforeMap, R::UnmapsClient, {5, 29, 5, 5}, {5, 29, 5, 5}, {0, 29, 0, 0}, true, 8},
-        {"mutter", F::BeforeMap, R::UnmapsClient, {0, 35, 0, 0}, {0, 35, 0, 0}, {0, 35, 0, 0}, true, 12},
-        {"kwin", F::AfterMap, R::Iconic, {0, 41, 0, 0}, {0, 41, 0, 0}, {0, 41, 0, 0}, true, 10},
-        {"icewm", F::BeforeMap, R::Never, {5, 24, 5, 5}, {5, 24, 5, 5}, {0, 20, 0, 0}, true, 6},
-        {"gnome-wayland", F::AfterMap, R::Never, {0, 37, 0, 0}, {0, 37, 0, 0}, {0, 37, 0, 0}, true, 15},
-        {"plasma-wayland", F::AfterMap, R::Never, {0, 29, 0, 0}, {0, 29, 0, 0}, {0, 29, 0, 0}, true, 15},
+        {"openbox", F::BeforeMap, R::Iconic, {1, 20, 1, 5}, {1, 20, 1, 5}, true, 3},
+        {"xfwm4", F::BeforeMap, R::UnmapsClient, {5, 29, 5, 5}, {5, 29, 5, 5}, true, 8},
+        {"mutter", F::BeforeMap, R::UnmapsClient, {0, 35, 0, 0}, {0, 35, 0, 0}, true, 12},
+        {"kwin", F::AfterMap, R::Iconic, {0, 41, 0, 0}, {0, 41, 0, 0}, true, 10},
+        {"icewm", F::BeforeMap, R::Never, {5, 24, 5, 5}, {5, 24, 5, 5}, true, 6},
+        {"gnome-wayland", F::BeforeMap, R::UnmapsClient, {0, 35, 0, 0}, {0, 35, 0, 0}, true, 15},
+        {"plasma-wayland", F::AfterMap, R::Iconic, {0, 37, 0, 0}, {0, 37, 0, 0}, true, 15},
         // Met beyond the tier: a roll-up told in _NET_WM_STATE alone, and a
         // manager that never tells the frame.
-        {"roll-up-in-state-only", F::BeforeMap, R::NetStateOnly, {3, 20, 3, 3}, {3, 16, 3, 3}, {0, 20, 0, 0}, false, 5},
-        {"frame-never-told", F::Never, R::Iconic, {5, 25, 5, 5}, {5, 21, 5, 5}, {5, 25, 5, 5}, false, 5},
+        {"roll-up-in-state-only", F::BeforeMap, R::NetStateOnly, {3, 20, 3, 3}, {3, 16, 3, 3}, false, 5},
+        {"frame-never-told", F::Never, R::Iconic, {5, 25, 5, 5}, {5, 21, 5, 5}, false, 5},
     };
 }

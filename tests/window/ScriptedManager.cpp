@@ -62,8 +62,15 @@ TScriptedManager::TRecord& TScriptedManager::RecordOf(const QWidget* window)
 QMargins TScriptedManager::FrameFor(const QWidget* window) const
 {
     const auto it = FRecords.find(window);
-    if (it != FRecords.end() && (it->facts.net.maximisedHorz || it->facts.net.fullScreen))
-        return it->facts.net.fullScreen ? QMargins() : FProfile.maximisedFrame;
+    if (it != FRecords.end() && (it->facts.net.maximisedHorz || it->facts.net.fullScreen)) {
+        // Maximised, the frame fills the rest of the work area; full screen, there is none.
+        if (it->facts.net.fullScreen)
+            return QMargins();
+        const QRect area = window->screen()->availableGeometry();
+        const QRect client = window->geometry();
+        return QMargins(std::max(0, client.left() - area.left()), std::max(0, client.top() - area.top()),
+                        std::max(0, area.right() - client.right()), std::max(0, area.bottom() - client.bottom()));
+    }
     return window->windowType() == Qt::Tool ? FProfile.toolFrame : FProfile.frame;
 }
 
@@ -219,9 +226,10 @@ void TScriptedManager::Maximise(QWidget* window)
 {
     TRecord& record = RecordOf(window);
     record.facts.net.maximisedVert = record.facts.net.maximisedHorz = true;
+    // Qt's offscreen window takes the work area itself, less a border of its
+    // own; the manager's frame is what lies around it.
     SetQtState(window, (window->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-    const QRect area = window->screen()->availableGeometry();
-    window->windowHandle()->setGeometry(area.marginsRemoved(FProfile.maximisedFrame));
+    QCoreApplication::processEvents();
     TellFrame(window);
     Advance(0);
 }
@@ -231,7 +239,7 @@ void TScriptedManager::SetFullScreen(QWidget* window)
     TRecord& record = RecordOf(window);
     record.facts.net.fullScreen = true;
     SetQtState(window, (window->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
-    window->windowHandle()->setGeometry(window->screen()->geometry());
+    QCoreApplication::processEvents();
     TellFrame(window);
     Advance(0);
 }
@@ -246,7 +254,16 @@ void TScriptedManager::Drag(QWidget* window, const QRect& outer)
 
 void TScriptedManager::PagerMoveResize(QWidget* window, const QRect& client)
 {
+    // Moved, a maximised or full-screen window is so no longer.
+    TRecord& record = RecordOf(window);
+    if (record.facts.net.maximisedHorz || record.facts.net.fullScreen) {
+        record.facts.net.maximisedVert = record.facts.net.maximisedHorz = record.facts.net.fullScreen = false;
+        SetQtState(window, window->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        QCoreApplication::processEvents();
+    }
     window->windowHandle()->setGeometry(client);
+    // Its frame is that of a window of its kind again.
+    TellFrame(window);
     Advance(0);
 }
 

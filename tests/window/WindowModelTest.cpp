@@ -210,18 +210,20 @@ TEST_P(WindowModel, AlignClientFillsTheWorkAreaWhateverMovedIt)
     TForm* main = MainForm(alClient);
     EXPECT_EQ(Manager().Outer(main->Handle()), WorkArea());
     // The user drags a corner, the title bar; a pager moves and sizes it;
-    // the manager maximises it and a pager moves it; full screen, moved.
+    // maximised or full screen, a pager moves it out of that. (Qt's offscreen
+    // window cannot be moved while maximised: a manager that keeps the state
+    // as it moves the window is met in the tier.)
     const std::vector<std::pair<const char*, std::function<void()>>> moves = {
         {"drag of a corner", [&] { Manager().Drag(main->Handle(), QRect(0, 0, 500, 380)); }},
         {"drag of the title bar", [&] { Manager().Drag(main->Handle(), WorkArea().translated(120, 90)); }},
         {"pager", [&] { Manager().PagerMoveResize(main->Handle(), QRect(300, 200, 400, 300)); }},
-        {"maximised, then a pager",
+        {"maximised, then moved out of it by a pager",
          [&] {
              Manager().Maximise(main->Handle());
              Settle();
              Manager().PagerMoveResize(main->Handle(), main->Handle()->geometry().translated(300, 200));
          }},
-        {"full screen, then a pager",
+        {"full screen, then moved out of it by a pager",
          [&] {
              Manager().SetFullScreen(main->Handle());
              Settle();

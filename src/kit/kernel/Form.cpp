@@ -73,13 +73,13 @@ int TForm::MenuHeight() const
     if (!FMenu || !FWindow->menuWidget())
         return 0;
     QWidget* bar = FWindow->menuWidget();
-    if (bar->isVisible() && bar->height() > 0 && FPlacing != TPlacing::NeverShown)
+    if (bar->isVisible() && bar->height() > 0 && FModel.Placing() != TWindowModel::TPlacing::NeverShown)
         return bar->height();
     // Not laid out yet: the height the window's layout will give it. The
     // layout asks the bar for its height at the window's width, which may be
     // more than its size hint (the Windows style keeps a line free below the
     // bar), and never gives it less than the hint: its height is fixed.
-    const int width = std::max(FAskedClientWidth.value_or(Width() - FrameSize().width()), bar->minimumWidth());
+    const int width = std::max(FModel.ClientWidthAsked().value_or(Width() - FrameSize().width()), bar->minimumWidth());
     return std::max(bar->heightForWidth(width), bar->sizeHint().height());
 }
 
@@ -89,15 +89,10 @@ QSize TForm::NonClientSize() const
     return QSize(frame.width(), frame.height() + MenuHeight());
 }
 
-int TForm::ClientWidth() const { return FAskedClientWidth.value_or(Width() - NonClientSize().width()); }
-int TForm::ClientHeight() const { return FAskedClientHeight.value_or(Height() - NonClientSize().height()); }
+int TForm::ClientWidth() const { return FModel.ClientWidth(Width(), NonClientSize().width()); }
+int TForm::ClientHeight() const { return FModel.ClientHeight(Height(), NonClientSize().height()); }
 
-QSize TForm::OuterFromClient() const
-{
-    const QSize nc = NonClientSize();
-    return QSize(FAskedClientWidth ? *FAskedClientWidth + nc.width() : Width(),
-                 FAskedClientHeight ? *FAskedClientHeight + nc.height() : Height());
-}
+QSize TForm::OuterFromClient() const { return FModel.OuterFromClient(QSize(Width(), Height()), NonClientSize()); }
 
 void TForm::SetModelBounds(int l, int t, int w, int h)
 {
@@ -108,20 +103,20 @@ void TForm::SetModelBounds(int l, int t, int w, int h)
 
 void TForm::SetClientWidth(int w)
 {
-    FAskedClientWidth = w;
+    FModel.AskClientWidth(w);
     ApplyClientSize();
 }
 
 void TForm::SetClientHeight(int h)
 {
-    FAskedClientHeight = h;
+    FModel.AskClientHeight(h);
     ApplyClientSize();
 }
 
 void TForm::SetClientSize(int w, int h)
 {
-    FAskedClientWidth = w;
-    FAskedClientHeight = h;
+    FModel.AskClientWidth(w);
+    FModel.AskClientHeight(h);
     ApplyClientSize();
 }
 
@@ -139,11 +134,7 @@ void TForm::SetBounds(int l, int t, int w, int h)
     const QSize frame = FrameSize();
     w = std::max(w, FMinInside.width() + frame.width());
     h = std::max(h, FMinInside.height() + frame.height());
-    if (w != Width())
-        FAskedClientWidth.reset();
-    if (h != Height())
-        FAskedClientHeight.reset();
-    FAskedPos = QPoint(l, t);
+    FModel.AskOuter(QRect(l, t, w, h), QSize(Width(), Height()));
     TWinControl::SetBounds(l, t, w, h);
 }
 
@@ -156,41 +147,25 @@ void TForm::BoundsChanged()
     ClientResized(ClientWidth(), ClientHeight());
 }
 
-std::optional<TForm::TWindowRequest> TForm::NextRequest() const
+std::optional<TWindowModel::TRequest> TForm::NextRequest() const
 {
-    if (ManagerSized())
-        return std::nullopt;
-    TWindowRequest request;
-    const QSize frame = FrameSize();
-    request.size = QSize(std::max(1, FAskedClientWidth.value_or(Width() - frame.width())),
-                         std::max(1, FAskedClientHeight ? *FAskedClientHeight + MenuHeight() : Height() - frame.height()));
-    // A place left to the window manager is not set before it has chosen
-    // one, and while the window is on the screen it stays the manager's:
-    // what Qt knows of it may still be from before the manager placed it.
-    if (FPosition == poDefault && (FPlacing == TPlacing::NeverShown || FWindow->isVisible()))
-        return request;
-    if (FFrame && !WindowSystem::PlacesByOuterCorner()) {
-        // The client area goes inside the frame the manager draws, so that the
-        // frame's corner is at Left, Top. (Where Qt knows the frames itself it
-        // places a window by the frame's corner.)
-        request.place = TWindowRequest::TPlace::ClientCorner;
-        request.at = QPoint(Left() + FFrame->left(), Top() + FFrame->top());
-    } else {
-        // Not known yet: the manager puts the frame's corner where we ask.
-        request.place = TWindowRequest::TPlace::OuterCorner;
-        request.at = QPoint(Left(), Top());
-    }
-    return request;
+    TWindowModel::TNow now;
+    now.outer = BoundsRect();
+    now.onScreen = FWindow->isVisible();
+    now.managerSized = ManagerSized();
+    now.menuHeight = MenuHeight();
+    now.placesByOuterCorner = WindowSystem::PlacesByOuterCorner();
+    return FModel.NextRequest(now, FrameOrPresumed());
 }
 
 void TForm::PushBoundsToWindow()
 {
-    const std::optional<TWindowRequest> request = NextRequest();
+    const std::optional<TWindowModel::TRequest> request = NextRequest();
     if (!request)
         return;
     const QScopedValueRollback<bool> applying(FApplying, true);
     switch (request->place) {
-    case TWindowRequest::TPlace::ClientCorner: {
+    case TWindowModel::TRequest::TAt::ClientCorner: {
         const QRect client(request->at, request->size);
         // Qt asks only for what it thinks changed; where the window really is
         // may differ (the manager moved it since), so we ask ourselves then.
@@ -205,11 +180,11 @@ void TForm::PushBoundsToWindow()
             handle->setGeometry(client);
         break;
     }
-    case TWindowRequest::TPlace::OuterCorner:
+    case TWindowModel::TRequest::TAt::OuterCorner:
         FWindow->move(request->at);
         FWindow->resize(request->size);
         break;
-    case TWindowRequest::TPlace::Keep:
+    case TWindowModel::TRequest::TAt::Keep:
         FWindow->resize(request->size);
         break;
     }
@@ -221,7 +196,7 @@ void TForm::WindowGeometryChanged(TGeometryNews news)
     if (FApplying || !FWindow->isVisible())
         return;
     NoteManagerSizing();
-    const TAskedBounds beforeReport = Asked();
+    const TWindowModel::TAskedBounds beforeReport = Asked();
     // A new frame places the window again only while its first placing is
     // pending or where its owner places it by its outer size (OnFramed), once
     // per change of the frame. Otherwise the client stays where the manager
@@ -230,18 +205,18 @@ void TForm::WindowGeometryChanged(TGeometryNews news)
     // knows where the window system tells each change of a frame: asking the
     // X server again would wait behind whatever it is busy with (right after
     // the first paint, drawing it) for the same answer.
-    const bool frameMayBeNew = news == TGeometryNews::SizeOrFrame || FPlacing != TPlacing::Placed || !FFrame ||
+    const bool frameMayBeNew = news == TGeometryNews::SizeOrFrame ||
+                               FModel.Placing() != TWindowModel::TPlacing::Placed || !FModel.Frame() ||
                                !WindowSystem::TellsFrameChanges();
     if (FWindow->isVisible() && frameMayBeNew && RefreshFrame() && !ManagerSized() &&
-        (FPlacing == TPlacing::AwaitingFirstFrame || OnFramed)) {
+        (FModel.Placing() == TWindowModel::TPlacing::AwaitingFirstFrame || OnFramed)) {
         FrameLearnt();
-        if (FPlacing == TPlacing::AwaitingFirstFrame)
-            FPlacing = TPlacing::Placed;
+        FModel.Framed();
         ScheduleFillWorkArea();
         return;
     }
-    if (FFrame && FWindow->isVisible() && FPlacing == TPlacing::AwaitingFirstFrame)
-        FPlacing = TPlacing::Placed;
+    if (FModel.Frame() && FWindow->isVisible())
+        FModel.Framed();
     // What the window really has now is the model's: a drag, the manager's
     // own placement, a maximised or restored window.
     // Qt's view, which follows the server's word in order; the server asked
@@ -249,15 +224,12 @@ void TForm::WindowGeometryChanged(TGeometryNews news)
     const QRect inner = FWindow->geometry();
     const QRect outer = inner.marginsAdded(FrameOrPresumed());
     if (outer.size() != QSize(Width(), Height()) && !ManagerSized())
-        FBeforeLastReport = TReport{beforeReport, ManagerClock::Now()};
+        FModel.Resized(beforeReport, ManagerClock::Now());
     // The window changed otherwise than asked (the user, the manager): the
     // work area is asked for again, however often it went unanswered before.
     if (outer != BoundsRect())
         FFillsUnanswered = 0;
-    if (FAskedClientWidth)
-        FAskedClientWidth = inner.width();
-    if (FAskedClientHeight)
-        FAskedClientHeight = inner.height() - MenuHeight();
+    FModel.TakeClientSize(inner.size(), MenuHeight());
     SetModelBounds(outer.left(), outer.top(), outer.width(), outer.height());
     ClientResized(ClientWidth(), ClientHeight());
     ScheduleFillWorkArea();
@@ -317,9 +289,11 @@ void TForm::SetFormStyle(TFormStyle style)
 
 void TForm::SetPosition(TPosition p)
 {
-    FPosition = p;
+    FModel.AskPlace(p == poDefault          ? TWindowModel::TPlace::ManagersChoice
+                    : p == poMainFormCenter ? TWindowModel::TPlace::CentredOverMain
+                                            : TWindowModel::TPlace::AtPoint);
     // Qt asks the manager for the window's place only once it has been moved.
-    if (p == poDefault && FPlacing == TPlacing::NeverShown)
+    if (p == poDefault && FModel.Placing() == TWindowModel::TPlacing::NeverShown)
         FWindow->setAttribute(Qt::WA_Moved, false);
 }
 
@@ -329,7 +303,7 @@ void TForm::ApplyWindowFlags()
     FWindow->setWindowFlags(FrameKinds::WindowFlagsOf(FBorderStyle, FFormStyle));
     // Another kind of window gets another frame.
     if (!shown)
-        FFrame.reset();
+        FModel.ForgetFrame();
     if (shown) {
         NameOwner();
         FWindow->show();
@@ -389,30 +363,29 @@ void TForm::VisibleChanged()
 {
     if (!FWindow)
         return;
+    using TPresence = TWindowModel::TPresence;
     if (!Visible()) {
-        const bool onScreen = FPresence == TPresence::Shown;
-        FPresence = TPresence::Hidden;
+        const bool onScreen = FModel.Presence() == TPresence::Shown;
+        FModel.SetPresence(TPresence::Hidden);
         if (onScreen)
             UnmapWindow();
         return;
     }
-    if (FPresence != TPresence::Hidden)
+    if (FModel.Presence() != TPresence::Hidden)
         return;
     // While the main window is minimised its windows stay away with it.
     TForm* main = Application ? Application->MainForm() : nullptr;
     if (main && main != this && main->Minimized()) {
-        FPresence = TPresence::AwayWithMainForm;
+        FModel.SetPresence(TPresence::AwayWithMainForm);
         return;
     }
-    FPresence = TPresence::Shown;
+    FModel.SetPresence(TPresence::Shown);
     MapWindow();
 }
 
 void TForm::UnmapWindow()
 {
-    // Where it stood is its place, framed or not.
-    if (FPlacing == TPlacing::AwaitingFirstFrame)
-        FPlacing = TPlacing::Placed;
+    FModel.Hidden();
     // Maximised or full screen is the manager's size for the window on
     // screen, not one it keeps: shown again, it has its own size and place.
     EndManagerSizing();
@@ -433,14 +406,14 @@ void TForm::MapWindow()
     QPointer<TFormWindow> window(FWindow);
     if (WindowSystem::MustWaitForUnmap(FWindow, [this, window] {
             Guarded([&] {
-                if (window && FPresence == TPresence::Shown && !window->isVisible())
+                if (window && FModel.Presence() == TWindowModel::TPresence::Shown && !window->isVisible())
                     MapWindow();
             });
         }))
         return;
-    const bool first = FPlacing == TPlacing::NeverShown;
+    const bool first = FModel.Placing() == TWindowModel::TPlacing::NeverShown;
     if (!first)
-        FPlacing = TPlacing::AwaitingFrameAgain;
+        FModel.ShownAgain();
     // Shown again where it was, not wherever the manager would put it now,
     // and at its own size, not maximised or rolled up as it was last.
     if (!first)
@@ -470,8 +443,7 @@ void TForm::MapWindow()
     // behind that. The circle is still lit before the popup's first paint.
     QApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     // Not framed yet: placed again once it is (a maximised window is the manager's to place).
-    if (first)
-        FPlacing = FWindowState == wsMaximized ? TPlacing::Placed : TPlacing::AwaitingFirstFrame;
+    FModel.Shown(first, FWindowState == wsMaximized);
     WindowSystem::EnsureMapped(FWindow);
     // An activation that came as the window was hidden was not passed on; if
     // Qt still counts the window the active one, none will come now.
@@ -494,7 +466,7 @@ void TForm::ReleasePixels()
 TForm* TForm::CentringMainForm() const
 {
     TForm* main = Application ? Application->MainForm() : nullptr;
-    return FPosition == poMainFormCenter && main && main != this ? main : nullptr;
+    return FModel.PlaceAsked() == TWindowModel::TPlace::CentredOverMain && main && main != this ? main : nullptr;
 }
 
 QPoint TForm::CentreOver(const TForm* main, int w, int h)
@@ -507,7 +479,7 @@ void TForm::PlaceOnFirstShow()
 {
     if (TForm* main = CentringMainForm()) {
         const QPoint at = CentreOver(main, Width(), Height());
-        FAskedPos = at;
+        FModel.AskPoint(at);
         SetModelBounds(at.x(), at.y(), Width(), Height());
         PushBoundsToWindow();
     }

@@ -1,20 +1,9 @@
 // Top-level windows. Width and Height are the outer size (frame and menu bar
 // included); children live in the client area below the menu bar.
 //
-// A form models its window in three parts:
-//   asked     what the program asked for: per side a client size or an outer
-//             size (the side set last decides), and a place: at a point, the
-//             manager's choice (poDefault), or centred over the main window.
-//   reported  what the window system told: the frame (unknown, then known;
-//             presumed meanwhile from the window's kind), the geometry, and
-//             the state: hidden, shown, away with the minimised main window,
-//             maximised or full screen by the manager, minimised, rolled up.
-//   derived   the outer rectangle and client size the page sees, and what
-//             is asked of the window system next (NextRequest: a client size
-//             and a place, or nothing while the manager sizes the window).
-//   placing   never shown -> awaiting its first frame -> placed; hidden and
-//             shown again -> awaiting its frame again -> placed.
-// Transitions:
+// What the program asked of the window, what the window system reported and
+// what follows from both is the form's TWindowModel (WindowModel.h). The form
+// feeds it and carries out what it derives:
 //   frame told          client sides keep their size, outer sides give way; a
 //                       window awaiting its first placing is placed again
 //   geometry told       while shown and not manager-sized: becomes what was
@@ -22,12 +11,13 @@
 //   maximised/full      what was asked is kept aside; hidden, the state ends
 //                       and it comes back
 //   main minimised      shown windows go away with it, and come back with it
-//   shown               unrolled and restored if minimised; owner named
+//   shown               unrolled and restored if minimised or rolled up; owner named
 // Reports caused by the program's own requests are not news (FApplying).
-// Window-manager quirks are met in the window system's files, not here.
+// Window managers' habits are met in the window system's files, not here.
 #pragma once
 
 #include "WinControl.h"
+#include "WindowModel.h"
 
 #include <QMainWindow>
 #include <QMargins>
@@ -104,8 +94,8 @@ public:
     // The window frame alone (caption and borders), as the manager drew it;
     // nothing while it is not known.
     QSize FrameSize() const;
-    QMargins Frame() const { return FFrame.value_or(QMargins()); }
-    bool FrameKnown() const { return FFrame.has_value(); }
+    QMargins Frame() const { return FModel.Frame().value_or(QMargins()); }
+    bool FrameKnown() const { return FModel.Frame().has_value(); }
     // Asks the window manager which frame it will draw, where it can say so
     // before the window is shown. Does not wait: until the answer comes the
     // window is taken to get the frame its kind got before.
@@ -131,40 +121,13 @@ public:
 
     // Whether the window is off the screen only because the main window is
     // minimised: it comes back when the main window does.
-    bool AwayWithMainForm() const { return FPresence == TPresence::AwayWithMainForm; }
+    bool AwayWithMainForm() const { return FModel.Presence() == TWindowModel::TPresence::AwayWithMainForm; }
 
 protected:
     void BoundsChanged() override;
     void VisibleChanged() override;
 
 private:
-    // Where the window is, as the page sees it: hidden, shown, or shown but
-    // taken off the screen with the minimised main window.
-    enum class TPresence { Hidden, Shown, AwayWithMainForm };
-    // How far the window's placing has come. A frame may be told only after
-    // the window is mapped: the first one places the window again where it
-    // was asked to be, and one told again after a hide changes nothing.
-    enum class TPlacing {
-        NeverShown,         // not on the screen yet: a place left to the manager is not asked
-        AwaitingFirstFrame, // shown the first time and not framed yet: placed again once framed
-        AwaitingFrameAgain, // shown again and not framed again yet: no frame meanwhile is no change
-        Placed,             // where it stands (or stood, hidden) is its place
-    };
-    // What is asked of the window system: Qt's window (the client area with
-    // the menu bar) at this size, and its place.
-    struct TWindowRequest {
-        enum class TPlace { Keep, OuterCorner, ClientCorner };
-        QSize size;
-        TPlace place = TPlace::Keep;
-        QPoint at;
-    };
-    // What the program asked for before the manager maximised the window (or
-    // made it full screen): the window comes back to it once hidden.
-    struct TAskedBounds {
-        QRect inside; // the outer rectangle less the frame
-        std::optional<int> clientWidth, clientHeight;
-    };
-
     void ApplyWindowFlags();
     void MapWindow();
     void UnmapWindow();
@@ -173,7 +136,7 @@ private:
     void NameOwner();
     void NoteManagerSizing();
     void EndManagerSizing();
-    TAskedBounds Asked() const;
+    TWindowModel::TAskedBounds Asked() const;
     void ReleasePixels();
     void PlaceOnFirstShow();
     TForm* CentringMainForm() const;
@@ -181,7 +144,7 @@ private:
     void ApplyMinimumSize();
     // What the model asks of the window system now; nothing while the manager
     // has the window maximised or full screen.
-    std::optional<TWindowRequest> NextRequest() const;
+    std::optional<TWindowModel::TRequest> NextRequest() const;
     void PushBoundsToWindow();
     void SetModelBounds(int l, int t, int w, int h);
     bool ManagerSized() const;
@@ -205,24 +168,7 @@ private:
     TFormBorderStyle FBorderStyle = bsSizeable;
     TFormStyle FFormStyle = fsNormal;
     TWindowState FWindowState = wsNormal;
-    TPosition FPosition = poDesigned;
-    TPlacing FPlacing = TPlacing::NeverShown;
-    TPresence FPresence = TPresence::Hidden;
-    std::optional<TAskedBounds> FBeforeManagerSized;
-    // The frame the window was first given: that of a window neither
-    // maximised nor full screen.
-    std::optional<QMargins> FNormalFrame;
-    // The frame the manager gave the window while it sized it, when that
-    // ended as the window was hidden: the manager may still tell it until it
-    // frames the window shown again.
-    std::optional<QMargins> FSizedFrame;
-    // The last report from the window system that resized or framed the
-    // window anew: what was asked before it, and when it came.
-    struct TReport {
-        TAskedBounds before;
-        qint64 at = 0; // on the window system's clock
-    };
-    std::optional<TReport> FBeforeLastReport;
+    TWindowModel FModel;
     // Whether this is the main form and it was minimised when last heard of.
     bool FMainMinimised = false;
     // Whether the page was last told the window is active (WM_ACTIVATE).
@@ -231,13 +177,6 @@ private:
     // reports meanwhile is the program's own doing, not news.
     bool FApplying = false;
     QSize FMinInside{0, 0}; // the least size of Qt's window: outer less the frame
-    // Which side was last given as a client size, and that size.
-    std::optional<int> FAskedClientWidth, FAskedClientHeight;
-    // The frame the window manager draws, once it has told us.
-    std::optional<QMargins> FFrame;
-    // The outer corner the program last asked for: a window placed again once
-    // framed goes there, not where the manager has put it meanwhile.
-    QPoint FAskedPos;
     // Filling the work area (alClient): when the step to come is due (right
     // after the events at hand, or later while the user drags the window or
     // the manager has not answered), on the window system's clock, and the

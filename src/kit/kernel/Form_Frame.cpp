@@ -10,19 +10,15 @@
 
 QMargins TForm::FrameOrPresumed() const
 {
-    return FFrame ? *FFrame : FrameKinds::Presumed(FBorderStyle);
+    return FModel.Frame() ? *FModel.Frame() : FrameKinds::Presumed(FBorderStyle);
 }
 
 void TForm::FrameTold(const QMargins& frame)
 {
     // The first frame of a window is that of its kind; later ones may be of
     // a maximised window.
-    const bool first = !FFrame;
-    FFrame = frame;
-    if (!first || frame.isNull() || ManagerSized())
-        return;
-    FNormalFrame = frame;
-    FrameKinds::Told(FBorderStyle, frame);
+    if (FModel.FrameTold(frame, ManagerSized()))
+        FrameKinds::Told(FBorderStyle, frame);
 }
 
 QSize TForm::FrameSize() const
@@ -36,24 +32,7 @@ bool TForm::RefreshFrame()
     std::optional<QMargins> frame = WindowSystem::FrameExtents(FWindow);
     if (!frame && FWindow->isVisible() && !WindowSystem::ManagerRunning())
         frame = QMargins(); // nobody frames our windows
-    // A manager that let go of a hidden window may still tell no frame for it
-    // while it frames the window shown again: not a frame change.
-    if (frame && frame->isNull() && FPlacing == TPlacing::AwaitingFrameAgain && FFrame && !FFrame->isNull())
-        return false;
-    // Nor the frame it had while maximised, which a manager may still tell
-    // of a window hidden then until it frames the window anew, unless it is
-    // maximised again.
-    if (ManagerSized())
-        FSizedFrame.reset();
-    if (frame && FSizedFrame) {
-        if (*frame == *FSizedFrame)
-            return false;
-        if (FWindow->isVisible() && !frame->isNull())
-            FSizedFrame.reset();
-    }
-    if (frame && !frame->isNull() && FPlacing == TPlacing::AwaitingFrameAgain)
-        FPlacing = TPlacing::Placed;
-    if (!frame || (FFrame && *frame == *FFrame))
+    if (!FModel.FrameRead(frame, FWindow->isVisible(), ManagerSized()))
         return false;
     FrameTold(*frame);
     return true;
@@ -66,14 +45,14 @@ void TForm::FrameExtentsChanged()
     // is no frame of the window's.
     if (FWindow->isVisible())
         WindowGeometryChanged(TGeometryNews::SizeOrFrame);
-    else if (!FApplying && !(FFrame && WindowSystem::FrameExtents(FWindow).value_or(QMargins()).isNull()) &&
+    else if (!FApplying && !(FModel.Frame() && WindowSystem::FrameExtents(FWindow).value_or(QMargins()).isNull()) &&
              RefreshFrame())
         FrameLearnt();
 }
 
 void TForm::LearnFrame()
 {
-    if (FFrame)
+    if (FModel.Frame())
         return;
     // Known at once where the window system reckons frames itself; where a
     // manager draws them, its answer may come later, as a change of frame.
@@ -92,9 +71,9 @@ void TForm::FrameLearnt()
     // has put the window meanwhile: otherwise each frame the manager reports
     // moves the window by it once more.
     QPoint at(Left(), Top());
-    const bool firstPlacing = FPlacing == TPlacing::AwaitingFirstFrame;
-    if (firstPlacing && FPosition != poDefault)
-        at = FAskedPos;
+    const bool firstPlacing = FModel.Placing() == TWindowModel::TPlacing::AwaitingFirstFrame;
+    if (firstPlacing && FModel.PlaceAsked() != TWindowModel::TPlace::ManagersChoice)
+        at = FModel.PointAsked();
     if (firstPlacing)
         if (TForm* main = CentringMainForm())
             at = CentreOver(main, outer.width(), outer.height());

@@ -21,11 +21,12 @@ TForm* TForm::OwnerForm() const
 
 void TForm::FollowMainForm(bool minimised)
 {
-    if (minimised && FPresence == TPresence::Shown) {
-        FPresence = TPresence::AwayWithMainForm;
+    using TPresence = TWindowModel::TPresence;
+    if (minimised && FModel.Presence() == TPresence::Shown) {
+        FModel.SetPresence(TPresence::AwayWithMainForm);
         UnmapWindow();
-    } else if (!minimised && FPresence == TPresence::AwayWithMainForm) {
-        FPresence = TPresence::Shown;
+    } else if (!minimised && FModel.Presence() == TPresence::AwayWithMainForm) {
+        FModel.SetPresence(TPresence::Shown);
         MapWindow();
     }
 }

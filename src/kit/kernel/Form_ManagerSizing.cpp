@@ -4,7 +4,6 @@
 #include "Form.h"
 
 #include "ManagerClock.h"
-#include "ManagerWaits.h"
 #include "WindowSystem.h"
 
 #include <QScopedValueRollback>
@@ -16,30 +15,13 @@ bool TForm::ManagerSized() const
            WindowSystem::ManagerRunning();
 }
 
-void TForm::NoteManagerSizing()
-{
-    if (!ManagerSized())
-        FBeforeManagerSized.reset();
-    else if (!FBeforeManagerSized)
-        // Some managers resize the window a moment before they say
-        // it is maximised: that resize was the manager's, not the user's.
-        FBeforeManagerSized =
-            FBeforeLastReport && ManagerClock::Now() - FBeforeLastReport->at < ManagerWaits::ResizeBeforeStateMs
-                ? FBeforeLastReport->before
-                : Asked();
-}
+void TForm::NoteManagerSizing() { FModel.NoteSizing(ManagerSized(), ManagerClock::Now(), Asked()); }
 
-TForm::TAskedBounds TForm::Asked() const
-{
-    TAskedBounds asked{BoundsRect().marginsRemoved(FrameOrPresumed()), std::nullopt, std::nullopt};
-    asked.clientWidth = FAskedClientWidth;
-    asked.clientHeight = FAskedClientHeight;
-    return asked;
-}
+TWindowModel::TAskedBounds TForm::Asked() const { return FModel.Asked(BoundsRect(), FrameOrPresumed()); }
 
 void TForm::EndManagerSizing()
 {
-    const std::optional<TAskedBounds> asked = std::exchange(FBeforeManagerSized, std::nullopt);
+    const std::optional<TWindowModel::TAskedBounds> asked = FModel.EndSizing();
     const Qt::WindowStates managerSized = Qt::WindowMaximized | Qt::WindowFullScreen;
     if (FWindow->windowState() & managerSized) {
         // What the window is resized to meanwhile is not the page's.
@@ -48,15 +30,7 @@ void TForm::EndManagerSizing()
     }
     if (!asked)
         return;
-    FAskedClientWidth = asked->clientWidth;
-    FAskedClientHeight = asked->clientHeight;
-    // Framed as it was before the manager sized it: a maximised window's
-    // frame is often another (no borders).
-    if (FNormalFrame) {
-        if (FFrame && !FFrame->isNull() && FFrame != FNormalFrame)
-            FSizedFrame = FFrame;
-        FFrame = *FNormalFrame;
-    }
+    FModel.AskAgain(*asked);
     const QRect outer = asked->inside.marginsAdded(FrameOrPresumed());
     SetModelBounds(outer.left(), outer.top(), outer.width(), outer.height());
     PushBoundsToWindow();

@@ -57,17 +57,11 @@ void TForm::FillWorkArea()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    // A maximised window is the manager's to fill, a full-screen one covers
-    // the screen; without a manager nobody does it but us. Moved or sized
-    // away from that while the state stays (a pager's request, the user), it
-    // is filled like any other.
-    if (ManagerSized()) {
-        const QRect covered = FWindow->isFullScreen() ? screen->geometry() : area;
-        if (OuterRect().contains(covered)) {
-            FFillsUnanswered = 0;
-            return;
-        }
-    }
+    // A maximised window is the manager's to fill; without a manager nobody
+    // does it but us. (Moved out of that state, by a pager or the user, it is
+    // filled again below: the move is a change that lets it be asked again.)
+    if (ManagerSized())
+        return;
     if (OuterRect() == area) {
         FFillsUnanswered = 0;
         return;
