@@ -73,8 +73,9 @@ start_program() {
   track "$app"
   need "the program's main window did not show" wait_for 30 is_visible Setup
   main=$(visible_window Setup)
-  need "the main window was not maximised" wait_for 10 maximised "$main"
-  need "the main window was not framed" wait_for 5 framed "$main"
+  # Maximised or not, the photograph's place is checked below: the timing
+  # wants the window framed and still.
+  need "the main window was not framed" wait_for 10 framed "$main"
   settled 5 outer_geometry "$main"
   need "the help window did not open" wait_for 10 is_visible "$help_title"
   help=$(visible_window "$help_title")
@@ -114,6 +115,7 @@ read -r px py pw ph < <(client_geometry "$popup")
 xdotool mousemove "$off_x" "$off_y"
 need "leaving the circle did not hide \"$title\"" wait_for 5 is_hidden "$title"
 end_program "$app" Setup
+placed_at="$cx $cy $cw $ch"
 echo "circle $circle_x,$circle_y 41x57 on the screen; pointer on $on_x,$on_y, off $off_x,$off_y;" \
   "popup client ${pw}x$ph at $px,$py"
 
@@ -122,6 +124,7 @@ echo "circle $circle_x,$circle_y 41x57 on the screen; pointer on $on_x,$on_y, of
 median() { sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 for round in $(seq "$rounds"); do
   start_program
+  need "the main window's client is at $cx $cy $cw $ch, not at $placed_at as when the circle was found" [ "$cx $cy $cw $ch" = "$placed_at" ]
   need "the probe failed on the program" "$probe" --first "$title" "$on_x" "$on_y" "$off_x" "$off_y" "$shows" >"$work/probe.out"
   end_program "$app" Setup
   p_first=$(awk '$1 == "first" {print $2}' "$work/probe.out")
