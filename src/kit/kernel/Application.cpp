@@ -18,7 +18,7 @@
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication() : TComponent(nullptr)
+TApplication::TApplication() : TComponent(nullptr), FPointerSeen(WatchPointer(&FHook))
 {
     Application = this;
     QApplication::setQuitOnLastWindowClosed(false);
@@ -81,6 +81,17 @@ void TApplication::AboutToBlock()
     });
 }
 
+namespace {
+// The windowless control at a point of a windowed one's client area, or the
+// windowed one itself.
+TControl* InnermostAt(TWinControl* wc, QPoint local)
+{
+    if (TGraphicControl* g = wc->ControlAtPos(local, true))
+        return g;
+    return wc;
+}
+} // namespace
+
 TControl* TApplication::FindControlAt(QPoint screenPos)
 {
     QWidget* widget = QApplication::widgetAt(screenPos);
@@ -102,12 +113,14 @@ TControl* TApplication::FindControlAt(QPoint screenPos)
             widget = window;
     }
     TWinControl* wc = TWinControl::FromWidget(widget);
-    if (!wc)
-        return nullptr;
-    const QPoint local = wc->ClientWidget()->mapFromGlobal(screenPos);
-    if (TGraphicControl* g = wc->ControlAtPos(local, true))
-        return g;
-    return wc;
+    return wc ? InnermostAt(wc, wc->ClientWidget()->mapFromGlobal(screenPos)) : nullptr;
+}
+
+TControl* TApplication::ControlIn(QWidget* window, QPoint inWindow)
+{
+    QWidget* widget = window->childAt(inWindow);
+    TWinControl* wc = TWinControl::FromWidget(widget ? widget : window);
+    return wc ? InnermostAt(wc, wc->ClientWidget()->mapFrom(window, inWindow)) : nullptr;
 }
 
 TForm* TApplication::FormFrameAt(QPoint screenPos)
@@ -157,7 +170,7 @@ bool TApplication::IdleStep()
     } reset{FInStep};
 
     CatchUpActivation();
-    TControl* now = FindControlAt(Screen::GetCursorPos());
+    TControl* now = ControlUnderPointer();
     TControl* capture = CaptureControl();
     if (now != FMouseControl) {
         TControl* old = FMouseControl;

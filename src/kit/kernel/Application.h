@@ -50,6 +50,15 @@ private:
     // Qt's active window made to agree with the window the system activated,
     // where Qt let that activation go by while a popup was open.
     static void CatchUpActivation();
+    // The control under the pointer: where the last mouse move put it, if
+    // nothing has happened to the pointer since, without asking the window
+    // system; otherwise found at the cursor's place.
+    TControl* ControlUnderPointer();
+    // The innermost control at a point of one of our windows.
+    static TControl* ControlIn(QWidget* window, QPoint inWindow);
+    class TPointerSeen;
+    // Watches the pointer for the idle step; lives as long as FHook.
+    static TPointerSeen* WatchPointer(QObject* owner);
 
     TForm* FMainForm = nullptr;
     TControl* FMouseControl = nullptr;
@@ -57,6 +66,7 @@ private:
     bool FMainFormPainted = false;
     bool FInStep = false;
     QObject FHook;
+    TPointerSeen* FPointerSeen = nullptr;
 };
 
 extern TApplication* Application;

@@ -25,6 +25,7 @@ QPoint GetCursorPos() { return fixedCursor ? *fixedCursor : QCursor::pos(); }
 int Width() { return fixedSize ? fixedSize->width() : RealSize().width(); }
 int Height() { return fixedSize ? fixedSize->height() : RealSize().height(); }
 void SetCursorPos(std::optional<QPoint> pos) { fixedCursor = pos; }
+bool CursorFixed() { return fixedCursor.has_value(); }
 void SetSize(std::optional<QSize> size) { fixedSize = size; }
 void SetWorkArea(std::optional<QRect> area) { fixedWorkArea = area; }
 

@@ -17,6 +17,7 @@ QRect WorkArea();
 
 // For tests: fix the answers (std::nullopt gives the real ones back).
 void SetCursorPos(std::optional<QPoint> pos);
+bool CursorFixed();
 void SetSize(std::optional<QSize> size);
 // Without a fixed work area, a fixed size stands for a screen at 0, 0 without panels.
 void SetWorkArea(std::optional<QRect> area);
