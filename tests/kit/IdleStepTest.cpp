@@ -3,7 +3,9 @@
 #include "KitTestSupport.h"
 #include "TestPlatform.h"
 
+#include <QCursor>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QWindow>
 #include <QTimer>
@@ -80,6 +82,42 @@ TEST_F(IdleStepTest, LeaveGoesToTheOldControlThenEnterToTheNewOne)
         EXPECT_EQ(Take(), m.expected);
         EXPECT_EQ(app->MouseControl(), m.expectedUnder);
     }
+}
+
+// A mouse move tells the next idle step where the pointer is, without asking
+// the window system; the step after it, or one after anything else happened
+// to the pointer or a window, asks the window system again.
+TEST_F(IdleStepTest, AMouseMoveTellsTheNextStepWhereThePointerIs)
+{
+    const auto moveTo = [&](TWinControl* over, QPoint local) {
+        QMouseEvent move(QEvent::MouseMove, local, over->Handle()->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(over->Handle(), &move);
+    };
+    // The window system has the pointer over A all along.
+    QCursor::setPos(form->ClientToScreen({20, 20}));
+    app->IdleStep();
+    ASSERT_EQ(app->MouseControl(), a);
+    Take();
+
+    moveTo(panel, {30, 30}); // over D
+    app->IdleStep();
+    EXPECT_EQ(Take(), QStringList({"leave A 0 0", "enter D 0 0"}));
+    app->IdleStep();
+    EXPECT_EQ(Take(), QStringList({"leave D 0 0", "enter A 0 0"}));
+
+    // A move, then the panel moves away from under it: the window system's word.
+    moveTo(panel, {30, 30});
+    panel->SetBounds(170, 100, 150, 80);
+    app->IdleStep();
+    EXPECT_EQ(Take(), QStringList());
+    EXPECT_EQ(app->MouseControl(), a);
+    // A move with a button held (a drag) says nothing of what is under the pointer.
+    QMouseEvent drag(QEvent::MouseMove, QPointF(30, 30), panel->Handle()->mapToGlobal(QPointF(30, 30)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(panel->Handle(), &drag);
+    app->IdleStep();
+    EXPECT_EQ(app->MouseControl(), a);
 }
 
 TEST_F(IdleStepTest, NothingIsSentWhileTheControlUnderThePointerStaysTheSame)
