@@ -10,7 +10,8 @@
 # Sourced, it gives the functions below. Run, it is the session wrapper:
 #
 # Usage: tests/lib/xserver.sh [--size WxH] [--logs DIR] MANAGER [COMMAND [ARGS...]]
-#   MANAGER   openbox | xfwm4 | mutter | kwin | icewm | i3 | none
+#   MANAGER   openbox | xfwm4 | mutter | kwin | icewm | i3 | none, or one the tier
+#             does not run: fluxbox | pekwm | fvwm | jwm | wmaker | matchbox | marco | metacity
 #   COMMAND   run with DISPLAY set once the manager is ready; the session ends
 #             with it and the script exits with its status. Without a command the
 #             session stays until the script gets SIGINT or SIGTERM.
@@ -230,8 +231,18 @@ wm_command() { # manager
     # A tiling manager, with a configuration of its own: without one it starts
     # its first-run wizard.
     i3) wm_cmd=(i3 -c "$(dirname "${BASH_SOURCE[0]}")/i3.config") ;;
+    # Managers the tier does not run, for the checks of their particular habits
+    # (tests/desktop/kit/ManagerStatesTest.cpp).
+    fluxbox) wm_cmd=(fluxbox) ;;
+    pekwm) wm_cmd=(pekwm) ;;
+    fvwm) wm_cmd=(fvwm -f /dev/null) ;;
+    jwm) wm_cmd=(jwm) ;;
+    wmaker) wm_cmd=(wmaker --no-dock --no-clip) ;;
+    matchbox) wm_cmd=(matchbox-window-manager -use_titlebar yes) ;;
+    marco) wm_cmd=(dbus-run-session -- marco --replace --no-composite) ;;
+    metacity) wm_cmd=(dbus-run-session -- metacity --replace --no-composite) ;;
     none) wm_cmd=() ;;
-    *) echo "session: unknown manager $1 (openbox, xfwm4, mutter, kwin, icewm, i3, none)" >&2; return 2 ;;
+    *) echo "session: unknown manager $1 (openbox, xfwm4, mutter, kwin, icewm, i3, fluxbox, pekwm, fvwm, jwm, wmaker, matchbox, marco, metacity, none)" >&2; return 2 ;;
   esac
 }
 # Starts a manager on DISPLAY and waits until it manages the screen and has
@@ -273,7 +284,7 @@ x_session() { # WxH manager [logs-dir]
 # ---- run as a command: the session wrapper --------------------------------------------
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -uo pipefail
-  session_options 12 22 "$0" "$@" || exit 2
+  session_options 12 23 "$0" "$@" || exit 2
   set -- "${session_args[@]}"
   manager=$1
   shift

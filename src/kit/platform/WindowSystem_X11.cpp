@@ -38,6 +38,52 @@ std::optional<QMargins> ReadExtents(xcb_connection_t* c, xcb_window_t w)
         return std::nullopt;
     return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, right, top, bottom
 }
+
+// The window the manager reparented the client into: its ancestor that is a
+// child of the root. None while the client is not reparented (no manager, or
+// one that has let it go).
+xcb_window_t FrameWindow(xcb_connection_t* c, xcb_window_t w)
+{
+    const xcb_window_t root = Root(c);
+    xcb_window_t at = w;
+    for (int depth = 0; depth < 16; ++depth) {
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, at), nullptr);
+        if (!tree)
+            return XCB_WINDOW_NONE;
+        const xcb_window_t parent = tree->parent;
+        free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            return at == w ? xcb_window_t(XCB_WINDOW_NONE) : at;
+        at = parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+// The frame as what lies between the client and the window the manager put
+// it in, for managers that never tell it (pekwm, matchbox): both rectangles
+// asked of the server at once, borders of the frame window included.
+std::optional<QMargins> ExtentsFromParent(xcb_connection_t* c, xcb_window_t w, xcb_window_t frame)
+{
+    if (frame == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const auto frameGeometry = xcb_get_geometry(c, frame);
+    const auto clientGeometry = xcb_get_geometry(c, w);
+    const auto clientOrigin = xcb_translate_coordinates(c, w, Root(c), 0, 0);
+    auto* f = xcb_get_geometry_reply(c, frameGeometry, nullptr);
+    auto* g = xcb_get_geometry_reply(c, clientGeometry, nullptr);
+    auto* t = xcb_translate_coordinates_reply(c, clientOrigin, nullptr);
+    std::optional<QMargins> margins;
+    if (f && g && t) {
+        const QRect outer(f->x, f->y, f->width + 2 * f->border_width, f->height + 2 * f->border_width);
+        const QRect client(t->dst_x, t->dst_y, g->width, g->height);
+        margins = QMargins(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                           outer.bottom() - client.bottom());
+    }
+    free(f);
+    free(g);
+    free(t);
+    return margins;
+}
 } // namespace
 
 namespace {
@@ -62,6 +108,19 @@ public:
         std::optional<xcb_get_property_cookie_t> asked;
     };
     QHash<xcb_window_t, NetStates> netStates;
+    // Where the manager does not tell the frame: the window each client was
+    // reparented into (watched for its changes of geometry), and the frame
+    // last told of each client.
+    QHash<xcb_window_t, xcb_window_t> frameOf;
+    QHash<xcb_window_t, QMargins> parentFrameTold;
+    // The frame of a window as it was before the manager rolled it up: a
+    // roll-up changes the frame the manager tells (fluxbox drops the bottom
+    // handle), and a window placed again by that frame while rolled up is
+    // regrown by fluxbox under its title bar, which then stays rolled up
+    // whatever it is asked.
+    QHash<xcb_window_t, QMargins> frameBeforeRollUp;
+    // The frame last given to the program while the window was not rolled up.
+    QHash<xcb_window_t, QMargins> lastFrame;
 
     // Whether a manager runs, and what it supports, asked of the server once
     // and asked again only when the root says either changed (or the
@@ -114,6 +173,63 @@ public:
         netStates[id].atoms = std::move(atoms);
     }
 
+    // Whether the manager says it tells frames itself.
+    bool TellsFrames(xcb_connection_t* c) { return ManagerRunning(c) && Supports(c, "_NET_FRAME_EXTENTS"); }
+
+    // Whether the manager has the window rolled up, as it says now.
+    bool RolledUp(xcb_connection_t* c, xcb_window_t id)
+    {
+        const auto states = Cardinals(c, id, netWmState, XCB_ATOM_ATOM);
+        return std::find(states.begin(), states.end(), shaded) != states.end();
+    }
+
+    // Where the manager does not tell the frame: watches the window it put
+    // the client in, so that each change of that window's geometry is told
+    // as a change of frame.
+    void WatchFrameWindow(xcb_connection_t* c, xcb_window_t id)
+    {
+        if (TellsFrames(c))
+            return;
+        const xcb_window_t frame = FrameWindow(c, id);
+        const xcb_window_t before = frameOf.value(id, XCB_WINDOW_NONE);
+        if (frame == before)
+            return;
+        frameOf.insert(id, frame);
+        if (frame != XCB_WINDOW_NONE) {
+            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(c, frame, XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(c);
+        }
+    }
+
+    // Tells a change of a frame read from the window the client is in, once
+    // per change.
+    void ParentFrameMayHaveChanged(xcb_connection_t* c, xcb_window_t id)
+    {
+        QWidget* w = TopLevel(id);
+        if (!w)
+            return;
+        const auto frame = ExtentsFromParent(c, id, frameOf.value(id, XCB_WINDOW_NONE));
+        if (!frame || parentFrameTold.value(id, QMargins(-1, -1, -1, -1)) == *frame)
+            return;
+        parentFrameTold.insert(id, *frame);
+        Later(w, [this, w, id] { TellFrameChange(w, id); });
+    }
+
+    // A change of frame is told unless the window is being rolled up: the
+    // manager may change the frame a moment before it says the window is
+    // rolled up (fluxbox), so the state is asked of the server as it is now.
+    void TellFrameChange(QWidget* w, xcb_window_t id)
+    {
+        xcb_connection_t* c = Connection();
+        if (!c)
+            return;
+        NoteRollUp(c, id);
+        if (frameBeforeRollUp.contains(id) || !extentsChanged)
+            return;
+        extentsChanged(w);
+    }
+
     // Whether a hidden window is still on its way off the screen: mapped, or
     // still held by the manager, which would not take it up again until it has
     // let it go. icewm does so: a popup shown again the moment the X server had
@@ -131,6 +247,7 @@ public:
             filter->netWmState = Atom(c, "_NET_WM_STATE");
             filter->supportingCheck = Atom(c, "_NET_SUPPORTING_WM_CHECK");
             filter->supportedList = Atom(c, "_NET_SUPPORTED");
+            filter->shaded = Atom(c, "_NET_WM_STATE_SHADED");
             qApp->installNativeEventFilter(filter);
         }
         return filter;
@@ -146,10 +263,7 @@ public:
             auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
             if (notify->atom == extents)
                 if (QWidget* w = TopLevel(notify->window))
-                    Later(w, [this, w] {
-                        if (extentsChanged)
-                            extentsChanged(w);
-                    });
+                    Later(w, [this, w, id = notify->window] { TellFrameChange(w, id); });
             if (notify->window == Root(Connection())) {
                 if (notify->atom == supportingCheck)
                     managerRunning.reset();
@@ -162,6 +276,7 @@ public:
                     if (notify->state == XCB_PROPERTY_NEW_VALUE)
                         netStates[notify->window].asked =
                             xcb_get_property(c, 0, notify->window, netWmState, XCB_ATOM_ATOM, 0, 1024);
+                    NoteRollUp(c, notify->window);
                 }
             if (notify->atom == wmState)
                 if (QWidget* w = TopLevel(notify->window)) {
@@ -172,10 +287,40 @@ public:
                 }
             break;
         }
+        case XCB_REPARENT_NOTIFY: {
+            const xcb_window_t id = reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window;
+            if (xcb_connection_t* c = Connection(); c && TopLevel(id)) {
+                WatchFrameWindow(c, id);
+                ParentFrameMayHaveChanged(c, id);
+            }
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            // The frame window moved or was resized, or the client within it:
+            // the frame may be another.
+            const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            xcb_connection_t* c = Connection();
+            if (!c || frameOf.isEmpty())
+                break;
+            if (frameOf.contains(configure->window)) {
+                ParentFrameMayHaveChanged(c, configure->window);
+            } else {
+                for (auto it = frameOf.cbegin(); it != frameOf.cend(); ++it)
+                    if (it.value() == configure->window) {
+                        ParentFrameMayHaveChanged(c, it.key());
+                        break;
+                    }
+            }
+            break;
+        }
         case XCB_MAP_NOTIFY: {
             const xcb_window_t id = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
             if (QWidget* w = TopLevel(id)) {
                 mapped.insert(id, true);
+                if (xcb_connection_t* c = Connection()) {
+                    WatchFrameWindow(c, id);
+                    ParentFrameMayHaveChanged(c, id);
+                }
                 // Mapped by the manager after we hid it: taken off the screen
                 // again (menus and lists map themselves and are left alone).
                 // mutter and kwin do this to a popup hidden before they had
@@ -205,6 +350,10 @@ public:
             if (xcb_connection_t* c = Connection())
                 ForgetNetStates(c, id);
             netStates.remove(id);
+            frameOf.remove(id);
+            parentFrameTold.remove(id);
+            frameBeforeRollUp.remove(id);
+            lastFrame.remove(id);
             mapped.remove(id);
             managed.remove(id);
             waiting.remove(id);
@@ -304,6 +453,36 @@ public:
     }
 
 private:
+    // As the manager rolls a window up, the frame it had is kept, and told
+    // again as the window's frame until it is unrolled; unrolled, a frame
+    // that changed meanwhile is told.
+    void NoteRollUp(xcb_connection_t* c, xcb_window_t id)
+    {
+        QWidget* w = TopLevel(id);
+        if (!w)
+            return;
+        const bool rolledUp = RolledUp(c, id);
+        if (rolledUp && !frameBeforeRollUp.contains(id)) {
+            frameBeforeRollUp.insert(id, lastFrame.value(id, QMargins()));
+        } else if (!rolledUp && frameBeforeRollUp.remove(id)) {
+            Later(w, [this, w] {
+                if (extentsChanged)
+                    extentsChanged(w);
+            });
+        }
+    }
+
+public:
+    // The frame kept from before the window was rolled up, while it is.
+    std::optional<QMargins> FrameBeforeRollUp(xcb_window_t id) const
+    {
+        const auto it = frameBeforeRollUp.find(id);
+        if (it == frameBeforeRollUp.end() || it->isNull())
+            return std::nullopt;
+        return *it;
+    }
+
+private:
     // An answer still on its way that is no longer wanted is let go of as it comes.
     void ForgetNetStates(xcb_connection_t* c, xcb_window_t id)
     {
@@ -315,6 +494,7 @@ private:
     }
 
     xcb_atom_t netWmState = XCB_ATOM_NONE;
+    xcb_atom_t shaded = XCB_ATOM_NONE;
     xcb_atom_t supportingCheck = XCB_ATOM_NONE;
     xcb_atom_t supportedList = XCB_ATOM_NONE;
     std::optional<bool> managerRunning;
@@ -412,7 +592,23 @@ std::optional<QMargins> FrameExtents(const QWidget* window)
     // the frame as it ends a state (xfwm4 as it unmaximises a window being
     // hidden) before the program has taken in the event, and the frame at the
     // moment of asking is what places the window again.
-    return ReadExtents(c, xcb_window_t(window->internalWinId()));
+    const auto id = xcb_window_t(window->internalWinId());
+    WindowEventFilter* filter = WindowEventFilter::Get(c);
+    // Rolled up, the window keeps the frame it had: the one it comes back with.
+    if (auto kept = filter->FrameBeforeRollUp(id))
+        return kept;
+    std::optional<QMargins> frame;
+    if (!filter->ManagerRunning(c) || filter->TellsFrames(c)) {
+        frame = ReadExtents(c, id);
+    } else {
+        // A manager that never tells the frame (pekwm, matchbox): the frame
+        // is what lies between the client and the window the manager put it in.
+        filter->WatchFrameWindow(c, id);
+        frame = ExtentsFromParent(c, id, FrameWindow(c, id));
+    }
+    if (frame)
+        filter->lastFrame.insert(id, *frame);
+    return frame;
 }
 
 std::optional<QMargins> RequestFrameExtents(QWidget* window)
@@ -540,14 +736,16 @@ void Unshade(QWidget* window)
     // let it go. So the program asks for it to be unrolled before it hides
     // it: the manager takes the request before the unmap that follows. And a
     // window the program shows is shown whole, as showing a minimised one
-    // restores it. What the manager said of the window last is known from
-    // its reports: nothing is asked of the server here.
+    // restores it. Whether it is rolled up is read from _NET_WM_STATE as the
+    // manager has it now, whatever it did with the client: fluxbox and pekwm
+    // keep a rolled-up client mapped and in the normal state, xfwm4 and jwm
+    // unmap it, openbox and kwin call it iconic.
     xcb_connection_t* c = Connection();
     if (!c || !window->internalWinId())
         return;
     const auto w = xcb_window_t(window->internalWinId());
     const xcb_atom_t shaded = Atom(c, "_NET_WM_STATE_SHADED");
-    if (!WindowEventFilter::Get(c)->HasNetState(c, w, shaded))
+    if (!WindowEventFilter::Get(c)->RolledUp(c, w))
         return;
     // Remove the shaded state, from an application.
     X11::SendClientMessage(c, w, Atom(c, "_NET_WM_STATE"), {0, shaded, 0, 1});
