@@ -171,7 +171,7 @@ void TForm::PushBoundsToWindow()
         // may differ (the manager moved it since), so we ask ourselves then.
         const bool qtWouldSkip = FWindow->isVisible() && FWindow->geometry() == client && ClientRect() != client;
         FWindow->setGeometry(client);
-        if (qtWouldSkip)
+        if (qtWouldSkip || (FWindow->isVisible() && !WindowSystem::PlacesClientAsAsked()))
             WindowSystem::MoveResizeClient(FWindow, client);
         // Asked of the window itself too: Qt passes on only what it thinks
         // changed, and a place the manager chose must be asked for again to

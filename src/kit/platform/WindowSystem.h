@@ -43,6 +43,12 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window);
 // places by the corner of the frame less the borders it takes for invisible.
 bool PlacesByOuterCorner();
 
+// Whether the window system puts a window's client area where Qt asks for
+// it. Not so on X11 under a manager that never tells the frame (pekwm): it
+// puts the frame's corner there, and the window is asked again by
+// MoveResizeClient, which asks such a manager for the frame's corner.
+bool PlacesClientAsAsked();
+
 // Where the X server has the window's client area (Qt's own idea of it can lag
 // behind the manager's moves); nothing off X11.
 std::optional<QRect> ClientRect(const QWidget* window);

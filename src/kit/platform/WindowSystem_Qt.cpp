@@ -34,6 +34,11 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window)
     return QtFrames::OfKind(window);
 }
 
+bool PlacesClientAsAsked()
+{
+    return true;
+}
+
 bool PlacesByOuterCorner()
 {
     return true;

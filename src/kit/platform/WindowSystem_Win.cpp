@@ -167,6 +167,11 @@ std::optional<QMargins> RequestFrameExtents(QWidget* window)
     return FrameOfHandle(window, reinterpret_cast<HWND>(window->winId()));
 }
 
+bool PlacesClientAsAsked()
+{
+    return true;
+}
+
 bool PlacesByOuterCorner()
 {
     // Qt places a window by the corner of what it takes for the visible

@@ -639,6 +639,15 @@ bool PlacesByOuterCorner()
     return Connection() == nullptr;
 }
 
+bool PlacesClientAsAsked()
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return true;
+    WindowEventFilter* filter = WindowEventFilter::Get(c);
+    return !filter->ManagerRunning(c) || filter->TellsFrames(c);
+}
+
 std::optional<QRect> ClientRect(const QWidget* window)
 {
     xcb_connection_t* c = Connection();
@@ -672,7 +681,14 @@ void MoveResizeClient(QWidget* window, const QRect& client)
                                 std::uint32_t(client.y()), std::uint32_t(client.width()),
                                 std::uint32_t(client.height())});
     } else {
-        const std::uint32_t values[] = {std::uint32_t(client.x()), std::uint32_t(client.y()),
+        // A manager that never tells the frame takes the position asked for
+        // as the frame's corner (pekwm): the frame read from the window it
+        // put the client in goes before the client's corner.
+        QPoint at = client.topLeft();
+        if (!PlacesClientAsAsked())
+            if (auto frame = ExtentsFromParent(c, w, FrameWindow(c, w)))
+                at -= QPoint(frame->left(), frame->top());
+        const std::uint32_t values[] = {std::uint32_t(at.x()), std::uint32_t(at.y()),
                                         std::uint32_t(client.width()), std::uint32_t(client.height())};
         xcb_configure_window(c, w,
                              XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
