@@ -119,6 +119,9 @@ public:
     // regrown by fluxbox under its title bar, which then stays rolled up
     // whatever it is asked.
     QHash<xcb_window_t, QMargins> frameBeforeRollUp;
+    // How long a change of a framed window's frame waits for the manager to
+    // say the window is rolled up.
+    static constexpr int RollUpWaitMs = 60;
     // The frame last given to the program while the window was not rolled up.
     QHash<xcb_window_t, QMargins> lastFrame;
 
@@ -262,8 +265,18 @@ public:
         case XCB_PROPERTY_NOTIFY: {
             auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
             if (notify->atom == extents)
-                if (QWidget* w = TopLevel(notify->window))
-                    Later(w, [this, w, id = notify->window] { TellFrameChange(w, id); });
+                if (QWidget* w = TopLevel(notify->window)) {
+                    // A window framed before may be being rolled up: fluxbox
+                    // changes the frame, flushes, and only then says the window
+                    // is rolled up, so the change is looked at a moment later.
+                    // A first frame places the window at once.
+                    const int wait = lastFrame.contains(notify->window) && w->isVisible() ? RollUpWaitMs : 0;
+                    QPointer<QWidget> guard(w);
+                    QTimer::singleShot(wait, w, [this, guard, id = notify->window] {
+                        if (guard)
+                            TellFrameChange(guard, id);
+                    });
+                }
             if (notify->window == Root(Connection())) {
                 if (notify->atom == supportingCheck)
                     managerRunning.reset();
