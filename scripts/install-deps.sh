@@ -29,7 +29,7 @@ case "${1:-}" in
   # run in a namespace of their own (unshare and mount from util-linux and mount,
   # ip from iproute2), wmctrl to reach their window managers.
   --desktops) packages+=(xvfb openbox xdotool wmctrl x11-utils x11-xserver-utils imagemagick dbus dbus-x11
-    xfwm4 mutter kwin-x11 kwin-style-breeze icewm i3-wm
+    xfwm4 mutter kwin-x11 kwin-style-breeze icewm i3-wm fluxbox pekwm
     xserver-xorg-core xserver-xorg-video-dummy
     weston xwayland at-spi2-core python3-pyatspi
     kwin-wayland util-linux mount iproute2) ;;

@@ -20,6 +20,8 @@ bool ManagerRunning() { return true; }
 std::optional<QMargins> FrameExtents(const QWidget* window) { return Manager().FrameExtents(window); }
 std::optional<QMargins> RequestFrameExtents(QWidget* window) { return Manager().RequestFrameExtents(window); }
 bool PlacesByOuterCorner() { return false; }
+// Every profile's manager puts the client where it is asked.
+bool PlacesClientAsAsked() { return true; }
 // Qt's offscreen window is where the manager put it: Qt's word is the server's.
 std::optional<QRect> ClientRect(const QWidget*) { return std::nullopt; }
 void MoveResizeClient(QWidget* window, const QRect& client) { Manager().MoveResize(window, client); }

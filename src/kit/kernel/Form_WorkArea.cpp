@@ -60,8 +60,23 @@ void TForm::FillWorkArea()
     // A maximised window is the manager's to fill; without a manager nobody
     // does it but us. (Moved out of that state, by a pager or the user, it is
     // filled again below: the move is a change that lets it be asked again.)
-    if (ManagerSized())
+    // One a pager moved off the area while the manager kept the state
+    // (fluxbox) is taken out of it once it is still off a moment later (a
+    // manager maximising a window sizes it a moment after it says so), and
+    // then filled as any other.
+    if (ManagerSized()) {
+        if (!OuterRect().contains(area))
+            ManagerClock::After(ManagerWaits::FillLookAgainMs, FClient, [this] {
+                Guarded([this] {
+                    QScreen* now = FWindow->screen();
+                    if (!ManagerSized() || !now || OuterRect().contains(now->availableGeometry()))
+                        return;
+                    FWindow->setWindowState(FWindow->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+                    ScheduleFillWorkArea();
+                });
+            });
         return;
+    }
     if (OuterRect() == area) {
         FFillsUnanswered = 0;
         return;

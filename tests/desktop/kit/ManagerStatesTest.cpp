@@ -3,7 +3,9 @@
 // state (fluxbox), brought to the front, comes back whole; and where the
 // manager never tells the frame (pekwm, matchbox), the main window keeps
 // filling the work area by the frame the manager really drew, the window it
-// reparented the client into. Each case skips, saying why, under a manager
+// reparented the client into; and a maximised or full-screen main window a
+// pager moves off the work area (fluxbox moves it and keeps the state) covers
+// it again. Each case skips, saying why, under a manager
 // without that habit. Figures are printed as "[measured]" lines.
 #include "DesktopSupport.h"
 #include "KitTestSupport.h"
@@ -92,6 +94,24 @@ QRect FrameWindowRect(const QWidget* window)
     free(g);
     free(t);
     return rect;
+}
+
+// As a pager moves a window (_NET_MOVERESIZE_WINDOW, as wmctrl -e does): the
+// frame's corner to the point, the size kept.
+void MoveFromPager(const QWidget* window, QPoint to)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = xcb_window_t(window->winId());
+    event.type = AtomOf("_NET_MOVERESIZE_WINDOW");
+    event.data.data32[0] = XCB_GRAVITY_NORTH_WEST | (0x3 << 8) | (2 << 12); // x, y; from a pager
+    event.data.data32[1] = std::uint32_t(to.x());
+    event.data.data32[2] = std::uint32_t(to.y());
+    xcb_send_event(Conn(), 0, RootOf(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(Conn());
 }
 
 // Shown, reparented by the manager and keeping still for a moment; read from
@@ -241,6 +261,52 @@ TEST_F(ManagerStates, AlignClientFillsTheWorkAreaByTheReparentedFrame)
         // The form's outer rectangle is the frame the manager drew.
         EXPECT_EQ(main->OuterRect(), FrameWindowRect(w));
     }
+}
+
+// A maximised or full-screen alClient main window that a pager moves, where
+// the manager moves it and keeps the state (fluxbox), covers the work area
+// again; where the manager keeps such a window in place the case skips.
+TEST_F(ManagerStates, MaximisedMainWindowMovedByAPagerFillsTheWorkAreaAgain)
+{
+    if (!ManagerRunning())
+        GTEST_SKIP() << "without a window manager nothing is maximised";
+    const QRect area = WorkArea();
+    struct Case {
+        const char* name;
+        const char* state;
+        const char* second;
+    } cases[] = {
+        {"maximised", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"},
+        {"full screen", "_NET_WM_STATE_FULLSCREEN", nullptr},
+    };
+    TForm* main = MakeMain(QRect(265, 126, 853, 698));
+    main->SetAlign(alClient);
+    main->Show();
+    QWidget* w = main->Handle();
+    ASSERT_TRUE(SettledInFrame(w) || WaitSettled(w));
+    int moved = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetNetState(w, true, c.state, c.second);
+        if (!WaitUntil([&] { return HasNetState(w, c.state); }, 2000))
+            continue;
+        QTest::qWait(400);
+        const QRect before = FrameWindowRect(w);
+        MoveFromPager(w, area.topLeft() + QPoint(300, 200));
+        const bool went = WaitUntil([&] { return FrameWindowRect(w).topLeft() != before.topLeft(); }, 1000);
+        Measured(QStringLiteral("%1 main moved by a pager: %2").arg(c.name, went ? "moved" : "kept in place"));
+        if (went) {
+            ++moved;
+            const bool covers = WaitUntil([&] { return FrameWindowRect(w).contains(area); }, 3000);
+            Measured(QStringLiteral("%1 main after the move: frame window %2").arg(c.name, Str(FrameWindowRect(w))));
+            EXPECT_TRUE(covers) << "frame window " << Str(FrameWindowRect(w)).toStdString() << " on "
+                                << Str(area).toStdString();
+        }
+        SetNetState(w, false, c.state, c.second);
+        QTest::qWait(400);
+    }
+    if (moved == 0)
+        GTEST_SKIP() << "the manager keeps a maximised or full-screen window in place";
 }
 
 } // namespace
