@@ -69,7 +69,10 @@ void TForm::FillWorkArea()
             ManagerClock::After(ManagerWaits::FillLookAgainMs, FClient, [this] {
                 Guarded([this] {
                     QScreen* now = FWindow->screen();
-                    if (!ManagerSized() || !now || OuterRect().contains(now->availableGeometry()))
+                    // Not moved off: sized by the manager, or still to be (its
+                    // client lies within the area).
+                    const QRect area = now ? now->availableGeometry() : QRect();
+                    if (!ManagerSized() || !now || OuterRect().contains(area) || area.contains(ClientRect()))
                         return;
                     FWindow->setWindowState(FWindow->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
                     ScheduleFillWorkArea();

@@ -74,10 +74,10 @@ std::optional<QMargins> ExtentsFromParent(xcb_connection_t* c, xcb_window_t w, x
     auto* t = xcb_translate_coordinates_reply(c, clientOrigin, nullptr);
     std::optional<QMargins> margins;
     if (f && g && t) {
-        const QRect outer(f->x, f->y, f->width + 2 * f->border_width, f->height + 2 * f->border_width);
-        const QRect client(t->dst_x, t->dst_y, g->width, g->height);
-        margins = QMargins(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
-                           outer.bottom() - client.bottom());
+        WindowFacts::TFacts facts;
+        facts.frameWindow = QRect(f->x, f->y, f->width + 2 * f->border_width, f->height + 2 * f->border_width);
+        facts.client = QRect(t->dst_x, t->dst_y, g->width, g->height);
+        margins = WindowFacts::FrameOf(facts);
     }
     free(f);
     free(g);
