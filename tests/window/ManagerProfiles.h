@@ -50,9 +50,10 @@ inline std::vector<TManagerProfile> ManagerProfiles()
         {"icewm", F::BeforeMap, R::Never, {5, 24, 5, 5}, {5, 24, 5, 5}, true, 6},
         {"gnome-wayland", F::BeforeMap, R::UnmapsClient, {0, 35, 0, 0}, {0, 35, 0, 0}, true, 15},
         {"plasma-wayland", F::AfterMap, R::Iconic, {0, 37, 0, 0}, {0, 37, 0, 0}, true, 15},
-        // Met beyond the tier: a roll-up told in _NET_WM_STATE alone, and a
-        // manager that never tells the frame.
-        {"roll-up-in-state-only", F::BeforeMap, R::NetStateOnly, {3, 20, 3, 3}, {3, 16, 3, 3}, false, 5},
-        {"frame-never-told", F::Never, R::Iconic, {5, 25, 5, 5}, {5, 21, 5, 5}, false, 5},
+        // Met beyond the tier, checked by hand under each (ManagerProfileTest,
+        // ManagerStatesTest): a roll-up told in _NET_WM_STATE alone, and a
+        // frame never told (pekwm's own frame sizes stand here unmeasured).
+        {"fluxbox", F::AfterMap, R::NetStateOnly, {1, 20, 1, 4}, {1, 20, 1, 4}, true, 5},
+        {"pekwm", F::Never, R::NetStateOnly, {2, 18, 2, 2}, {2, 18, 2, 2}, true, 5},
     };
 }

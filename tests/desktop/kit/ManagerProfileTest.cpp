@@ -59,6 +59,15 @@ protected:
         return w;
     }
 
+    // On the screen and held by the manager, and a moment for it to finish
+    // framing: no frame is waited for, as some managers never tell one.
+    static bool Settled(const QWidget* w)
+    {
+        const bool up = WaitUntil([&] { return Viewable(w) && WmState(w) == 1; }, 3000);
+        QTest::qWait(300);
+        return up;
+    }
+
     std::optional<TManagerProfile> profile;
 };
 
@@ -70,7 +79,7 @@ TEST_F(ManagerProfile, FrameIsToldWhenTheProfileSays)
     WindowSystem::RequestFrameExtents(tool.get());
     const bool before = WaitUntil([&] { return FrameExtents(tool.get()).has_value(); }, 1000);
     tool->show();
-    ASSERT_TRUE(WaitSettled(tool.get()));
+    ASSERT_TRUE(Settled(tool.get()));
     const bool told = WaitUntil([&] { return FrameExtents(tool.get()).has_value(); }, 1000);
     const auto seen = before ? TManagerProfile::TFrameTold::BeforeMap
                       : told ? TManagerProfile::TFrameTold::AfterMap
@@ -94,7 +103,7 @@ TEST_F(ManagerProfile, RollUpIsToldAsTheProfileSays)
         GTEST_SKIP() << "no profile for " << ManagerName().toStdString();
     auto tool = Window(Qt::Tool);
     tool->show();
-    ASSERT_TRUE(WaitSettled(tool.get()));
+    ASSERT_TRUE(Settled(tool.get()));
     SetNetState(tool.get(), true, "_NET_WM_STATE_SHADED");
     auto seen = TManagerProfile::TRollUp::Never;
     if (WaitUntil([&] { return HasNetState(tool.get(), "_NET_WM_STATE_SHADED"); }, 2000)) {
@@ -113,11 +122,11 @@ TEST_F(ManagerProfile, OwnedWindowGoesWithItsOwnerAsTheProfileSays)
         GTEST_SKIP() << "no profile for " << ManagerName().toStdString();
     auto main = Window(Qt::Window);
     main->show();
-    ASSERT_TRUE(WaitSettled(main.get()));
+    ASSERT_TRUE(Settled(main.get()));
     auto tool = Window(Qt::Tool, main.get());
     tool->move(400, 300);
     tool->show();
-    ASSERT_TRUE(WaitSettled(tool.get()));
+    ASSERT_TRUE(Settled(tool.get()));
     Iconify(main.get());
     ASSERT_TRUE(WaitUntil([&] { return WmState(main.get()) == 3; }, 2000));
     const bool along = WaitUntil([&] { return WmState(tool.get()) == 3 || !Viewable(tool.get()); }, 1000);
