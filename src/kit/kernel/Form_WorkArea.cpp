@@ -60,10 +60,10 @@ void TForm::FillWorkArea()
     // A maximised window is the manager's to fill; without a manager nobody
     // does it but us. (Moved out of that state, by a pager or the user, it is
     // filled again below: the move is a change that lets it be asked again.)
-    // One a pager moved off the area while the manager kept the state
-    // (fluxbox) is taken out of it once it is still off a moment later (a
-    // manager maximising a window sizes it a moment after it says so), and
-    // then filled as any other.
+    // One a pager moved off the area while the manager kept the state is
+    // taken out of it once it is still off a moment later (a manager
+    // maximising a window sizes it a moment after it says so), and then
+    // filled as any other.
     if (ManagerSized()) {
         if (!OuterRect().contains(area))
             ManagerClock::After(ManagerWaits::FillLookAgainMs, FClient, [this] {

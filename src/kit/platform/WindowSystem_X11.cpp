@@ -122,6 +122,17 @@ public:
     // How long a change of a framed window's frame waits for the manager to
     // say the window is rolled up.
     static constexpr int RollUpWaitMs = 60;
+    // A show waiting for a hidden window to be off the screen asks the server
+    // again this often (eight times at most: two seconds).
+    static constexpr int UnmapRecheckMs = 250;
+    // A window just shown is looked at this long after, then twice more this
+    // far apart, in case the manager dropped the request to map it.
+    static constexpr int MapCheckFirstMs = 500;
+    static constexpr int MapCheckAgainMs = 1000;
+    // A window just hidden is looked at this long after, then twice more this
+    // far apart, in case the manager still holds it.
+    static constexpr int LetGoCheckFirstMs = 250;
+    static constexpr int LetGoCheckAgainMs = 1000;
     // The frame last given to the program while the window was not rolled up.
     QHash<xcb_window_t, QMargins> lastFrame;
 
@@ -403,7 +414,7 @@ public:
         const bool onScreen = c && MappedOnServer(c, id);
         const bool held = c && Held(c, id);
         if ((mapped.value(id, false) || onScreen || held) && attempt < 8) {
-            QTimer::singleShot(250, qApp, [this, guard, id, attempt] { RecheckWaiting(guard, id, attempt + 1); });
+            QTimer::singleShot(UnmapRecheckMs, qApp, [this, guard, id, attempt] { RecheckWaiting(guard, id, attempt + 1); });
             return;
         }
         mapped.insert(id, false);
@@ -420,7 +431,7 @@ public:
     // the screen, while the program counted it shown.
     void CheckMappedLater(const QPointer<QWidget>& guard, xcb_window_t id, int attempt)
     {
-        QTimer::singleShot(attempt == 1 ? 500 : 1000, guard, [this, guard, id, attempt] {
+        QTimer::singleShot(attempt == 1 ? MapCheckFirstMs : MapCheckAgainMs, guard, [this, guard, id, attempt] {
             xcb_connection_t* c = Connection();
             if (!c || !guard || !guard->isVisible() || guard->isMinimized() || guard->internalWinId() != WId(id))
                 return;
@@ -445,7 +456,7 @@ public:
     // it go ignores both.
     void CheckLetGoLater(const QPointer<QWidget>& guard, xcb_window_t id, int attempt)
     {
-        QTimer::singleShot(attempt == 1 ? 250 : 1000, guard, [this, guard, id, attempt] {
+        QTimer::singleShot(attempt == 1 ? LetGoCheckFirstMs : LetGoCheckAgainMs, guard, [this, guard, id, attempt] {
             xcb_connection_t* c = Connection();
             if (!c || !guard || guard->isVisible() || guard->internalWinId() != WId(id))
                 return;
@@ -737,7 +748,7 @@ bool MustWaitForUnmap(QWidget* window, std::function<void()> show)
     shows.push_back(std::move(show));
     if (shows.size() == 1) {
         QPointer<QWidget> guard(window);
-        QTimer::singleShot(250, qApp, [filter, guard, id] { filter->RecheckWaiting(guard, id, 1); });
+        QTimer::singleShot(WindowEventFilter::UnmapRecheckMs, qApp, [filter, guard, id] { filter->RecheckWaiting(guard, id, 1); });
     }
     return true;
 }
