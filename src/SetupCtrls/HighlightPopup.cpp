@@ -76,10 +76,8 @@ void TBoardHighlight::ShowPopup()
     popup->SetHighlight(this);
     popup->SetBorderStyle(bsSizeToolWin);
     popup->SetFormStyle(fsStayOnTop);
-    // The frame is asked for now, so that the popup is kept on the screen by
-    // its real outer size; where the manager cannot say, it is placed again
-    // once framed.
-    popup->LearnFrame();
+    // Until the manager tells its frame, the popup is kept on the screen by
+    // the frame of its kind; once framed it is placed again (OnFramed below).
     FPinned = false;
 
     int mh = 58;

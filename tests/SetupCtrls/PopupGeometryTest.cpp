@@ -8,6 +8,7 @@
 #include "kit/controls/Button.h"
 #include "kit/kernel/Form.h"
 #include "kit/controls/Memo.h"
+#include "kit/platform/FrameKinds.h"
 #include "kit/platform/Screen.h"
 #include "kit/controls/StatusBar.h"
 
@@ -27,6 +28,9 @@ protected:
     void SetUp() override
     {
         Screen::SetSize(QSize(1280, 1024));
+        // As the program's first idle moment does: the frame of every kind of
+        // window is known before any popup is built.
+        FrameKinds::LearnEveryKind();
         form = std::make_unique<TForm>(nullptr);
         form->SetBounds(0, 0, 853, 698);
         board = new TBoardImage(form.get());

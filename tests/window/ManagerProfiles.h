@@ -33,6 +33,11 @@ struct TManagerProfile {
     QMargins toolFrame;      // a tool window (the popups)
     // Whether it iconifies an owned window along with its owner.
     bool iconifiesOwnedWithOwner = false;
+    // Whether, asked for the frame of a window not yet mapped, it also places
+    // and sizes that window as it would frame it then (on the screen, from
+    // the size it had when asked); the program hears of that only with the
+    // answer, which may come after the window was shown.
+    bool placesWhenFrameAsked = false;
     // How long after the cause it tells the frame, maps or resizes, in ms.
     int answerMs = 5;
 };
@@ -43,17 +48,17 @@ inline std::vector<TManagerProfile> ManagerProfiles()
     using R = TManagerProfile::TRollUp;
     return {
         // Measured under each manager of the desktop tier (ManagerProfileTest.cpp).
-        {"openbox", F::BeforeMap, R::Iconic, {1, 20, 1, 5}, {1, 20, 1, 5}, true, 3},
-        {"xfwm4", F::BeforeMap, R::UnmapsClient, {5, 29, 5, 5}, {5, 29, 5, 5}, true, 8},
-        {"mutter", F::BeforeMap, R::UnmapsClient, {0, 35, 0, 0}, {0, 35, 0, 0}, true, 12},
-        {"kwin", F::AfterMap, R::Iconic, {0, 41, 0, 0}, {0, 41, 0, 0}, true, 10},
-        {"icewm", F::BeforeMap, R::Never, {5, 24, 5, 5}, {5, 24, 5, 5}, true, 6},
-        {"gnome-wayland", F::BeforeMap, R::UnmapsClient, {0, 35, 0, 0}, {0, 35, 0, 0}, true, 15},
-        {"plasma-wayland", F::AfterMap, R::Iconic, {0, 37, 0, 0}, {0, 37, 0, 0}, true, 15},
+        {"openbox", F::BeforeMap, R::Iconic, {1, 20, 1, 5}, {1, 20, 1, 5}, true, true, 3},
+        {"xfwm4", F::BeforeMap, R::UnmapsClient, {5, 29, 5, 5}, {5, 29, 5, 5}, true, false, 8},
+        {"mutter", F::BeforeMap, R::UnmapsClient, {0, 35, 0, 0}, {0, 35, 0, 0}, true, false, 12},
+        {"kwin", F::AfterMap, R::Iconic, {0, 41, 0, 0}, {0, 41, 0, 0}, true, false, 10},
+        {"icewm", F::BeforeMap, R::Never, {5, 24, 5, 5}, {5, 24, 5, 5}, true, false, 6},
+        {"gnome-wayland", F::BeforeMap, R::UnmapsClient, {0, 35, 0, 0}, {0, 35, 0, 0}, true, false, 15},
+        {"plasma-wayland", F::AfterMap, R::Iconic, {0, 37, 0, 0}, {0, 37, 0, 0}, true, false, 15},
         // Met beyond the tier, checked by hand under each (ManagerProfileTest,
         // ManagerStatesTest): a roll-up told in _NET_WM_STATE alone, and a
         // frame never told (pekwm's own frame sizes stand here unmeasured).
-        {"fluxbox", F::AfterMap, R::NetStateOnly, {1, 20, 1, 4}, {1, 20, 1, 4}, true, 5},
-        {"pekwm", F::Never, R::NetStateOnly, {2, 18, 2, 2}, {2, 18, 2, 2}, true, 5},
+        {"fluxbox", F::AfterMap, R::NetStateOnly, {1, 20, 1, 4}, {1, 20, 1, 4}, true, false, 5},
+        {"pekwm", F::Never, R::NetStateOnly, {2, 18, 2, 2}, {2, 18, 2, 2}, true, false, 5},
     };
 }

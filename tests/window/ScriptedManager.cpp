@@ -99,10 +99,12 @@ bool TScriptedManager::Mapped(const QWidget* window) const
 std::optional<QMargins> TScriptedManager::FrameExtents(const QWidget* window)
 {
     TRecord& record = RecordOf(window);
-    // The frame window exists while the manager holds the window.
+    // The frame window exists while the manager holds the window; it is read
+    // only where the manager never tells the frame.
     record.facts.client = window->geometry();
-    record.facts.frameWindow = record.facts.wmState == WindowFacts::TWmState::Normal ||
-                                       record.facts.wmState == WindowFacts::TWmState::Iconic
+    const bool held = record.facts.wmState == WindowFacts::TWmState::Normal ||
+                      record.facts.wmState == WindowFacts::TWmState::Iconic;
+    record.facts.frameWindow = held && FProfile.frameTold == TManagerProfile::TFrameTold::Never
                                    ? std::optional<QRect>(Outer(window))
                                    : std::nullopt;
     return WindowFacts::FrameOf(record.facts);
@@ -124,7 +126,28 @@ std::optional<QMargins> TScriptedManager::RequestFrameExtents(QWidget* window)
         return record.facts.frameExtents;
     if (FProfile.frameTold == TManagerProfile::TFrameTold::BeforeMap && !record.frameAsked) {
         record.frameAsked = true;
-        Later(window, [this, window] { TellFrame(window); });
+        // Where the manager places the window as it works the frame out, it
+        // sizes it as it was when asked. The program hears of that with the
+        // answer, which may come after the window was shown, and of its own
+        // requests made since after it: the manager took them later, each
+        // within the least size the window had by then. (Where it puts the
+        // window is left out: its own placing of the mapped window follows.)
+        const QSize sizeAsked = window->geometry().size();
+        Later(window, [this, window, sizeAsked] {
+            QWindow* handle = window->windowHandle();
+            if (!handle || !FProfile.placesWhenFrameAsked) {
+                TellFrame(window);
+                return;
+            }
+            const QRect now = handle->geometry();
+            const QRect placed(now.topLeft(), sizeAsked);
+            handle->setGeometry(placed);
+            QCoreApplication::processEvents();
+            TellFrame(window);
+            QCoreApplication::processEvents();
+            const QRect latest = handle->geometry() == placed ? now : handle->geometry();
+            handle->setGeometry(QRect(latest.topLeft(), latest.size().expandedTo(window->minimumSize())));
+        });
     }
     return std::nullopt;
 }

@@ -52,7 +52,6 @@ protected:
     TForm* Popup()
     {
         TForm* f = Make(QStringLiteral("Popup"), bsSizeToolWin);
-        f->LearnFrame();
         f->SetClientSize(424, 376);
         f->SetBounds(200, 150, f->Width(), f->Height());
         return f;
@@ -94,6 +93,31 @@ TEST_P(WindowModel, ClientSizeAndPlaceHoldWhateverTheFrame)
     Settle();
     EXPECT_EQ(popup->Handle()->geometry().size(), QSize(424, 376));
     EXPECT_EQ(Manager().Outer(popup->Handle()).topLeft(), QPoint(200, 150));
+}
+
+// Sized as the page sizes its small popups: by the outer size, its least
+// size taken from the size it has when first framed. A manager that places
+// the hidden window as it works out its frame, and tells that only after the
+// window is shown, must not leave it at a size it had before.
+TEST_P(WindowModel, SizeAskedBeforeTheFirstShowIsTheSizeFramed)
+{
+    MainForm();
+    // As in the program, a window of its kind was framed before.
+    TForm* before = Popup();
+    before->Show();
+    Settle();
+    before->Hide();
+    TForm* popup = Make(QStringLiteral("Small"), bsSizeToolWin);
+    popup->SetBounds(300, 200, 194, 141);
+    popup->OnFramed = [popup, first = true]() mutable {
+        if (first)
+            popup->SetMinimumSize(popup->Width(), popup->Height());
+        first = false;
+    };
+    popup->Show();
+    Settle();
+    EXPECT_EQ(Manager().Outer(popup->Handle()), QRect(300, 200, 194, 141));
+    EXPECT_EQ(popup->BoundsRect(), QRect(300, 200, 194, 141));
 }
 
 TEST_P(WindowModel, PointerOverTheFrameIsOverThatWindow)

@@ -96,10 +96,6 @@ public:
     QSize FrameSize() const;
     QMargins Frame() const { return FModel.Frame().value_or(QMargins()); }
     bool FrameKnown() const { return FModel.Frame().has_value(); }
-    // Asks the window manager which frame it will draw, where it can say so
-    // before the window is shown. Does not wait: until the answer comes the
-    // window is taken to get the frame its kind got before.
-    void LearnFrame();
     // The rectangle the window covers on screen, frame included: where the
     // pointer is over this window.
     QRect OuterRect() const;
@@ -139,6 +135,12 @@ private:
     TWindowModel::TAskedBounds Asked() const;
     void ReleasePixels();
     void PlaceOnFirstShow();
+    // Asks the window manager which frame it will draw, as the window is
+    // first shown: not earlier, as a manager may place the hidden window as
+    // it works the frame out, at the size it has when asked, and tell that
+    // only once the window is on the screen. Does not wait: until the answer
+    // comes the window is taken to get the frame its kind got before.
+    void LearnFrame();
     TForm* CentringMainForm() const;
     static QPoint CentreOver(const TForm* main, int w, int h);
     void ApplyMinimumSize();
@@ -152,7 +154,10 @@ private:
     bool RefreshFrame();
     QMargins FrameOrPresumed() const;
     void FrameTold(const QMargins& frame);
-    void FrameLearnt();
+    // A frame newly known: as the window is first shown (answered at once
+    // where the window system reckons frames itself), or told later.
+    enum class TFrameNews { AsFirstShown, Later };
+    void FrameLearnt(TFrameNews news = TFrameNews::Later);
     QSize OuterFromClient() const;
     void ApplyClientSize();
     void Restore();

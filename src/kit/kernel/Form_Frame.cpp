@@ -58,11 +58,11 @@ void TForm::LearnFrame()
     // manager draws them, its answer may come later, as a change of frame.
     if (const std::optional<QMargins> frame = WindowSystem::RequestFrameExtents(FWindow)) {
         FrameTold(*frame);
-        FrameLearnt();
+        FrameLearnt(TFrameNews::AsFirstShown);
     }
 }
 
-void TForm::FrameLearnt()
+void TForm::FrameLearnt(TFrameNews news)
 {
     // Sides given as client sizes keep them and the outer size grows by the
     // frame; sides given as outer sizes keep those and the client gives way.
@@ -71,7 +71,8 @@ void TForm::FrameLearnt()
     // has put the window meanwhile: otherwise each frame the manager reports
     // moves the window by it once more.
     QPoint at(Left(), Top());
-    const bool firstPlacing = FModel.Placing() == TWindowModel::TPlacing::AwaitingFirstFrame;
+    const bool firstPlacing =
+        news == TFrameNews::AsFirstShown || FModel.Placing() == TWindowModel::TPlacing::AwaitingFirstFrame;
     if (firstPlacing && FModel.PlaceAsked() != TWindowModel::TPlace::ManagersChoice)
         at = FModel.PointAsked();
     if (firstPlacing)

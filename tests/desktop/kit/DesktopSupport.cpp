@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
@@ -356,4 +357,13 @@ void Measured(const QString& what)
     std::printf("[measured] %s %s\n", qPrintable(ManagerName()), qPrintable(what));
     std::fflush(stdout);
 }
+
+QString Str(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+QString Str(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
+QString Str(const QMargins& m)
+{
+    return QStringLiteral("l%1 r%2 t%3 b%4").arg(m.left()).arg(m.right()).arg(m.top()).arg(m.bottom());
+}
+
+QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 } // namespace Desktop

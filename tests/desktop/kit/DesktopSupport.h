@@ -92,4 +92,10 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 bool WaitSettled(const QWidget* window, int timeoutMs = 5000);
 // One line of figures for the per-manager table: "[measured] <manager> <what>".
 void Measured(const QString& what);
+// Figures as those lines print them.
+QString Str(const QRect& r);
+QString Str(const QSize& s);
+QString Str(const QMargins& m);
+// The primary screen's work area, as Qt has it.
+QRect WorkArea();
 } // namespace Desktop

@@ -97,6 +97,29 @@ TEST_F(ManagerProfile, FrameIsToldWhenTheProfileSays)
     }
 }
 
+TEST_F(ManagerProfile, PlacingOnAFrameRequestIsAsTheProfileSays)
+{
+    if (!profile)
+        GTEST_SKIP() << "no profile for " << ManagerName().toStdString();
+    // Made at the screen's corner, as every form is until it is placed (a
+    // frame around it there would lie partly off the screen), and asked again
+    // once it has a least size, as a popup is as it is built.
+    auto tool = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    tool->setGeometry(0, 0, 300, 200);
+    tool->winId();
+    const QRect made = ClientGeometry(tool.get());
+    WindowSystem::RequestFrameExtents(tool.get());
+    tool->setMinimumSize(320, 240);
+    WindowSystem::RequestFrameExtents(tool.get());
+    WaitUntil([&] { return FrameExtents(tool.get()).has_value(); }, 1000);
+    QTest::qWait(200); // whatever the manager does along with its answer
+    const QRect now = ClientGeometry(tool.get());
+    const bool placed = now != made;
+    Measured(QStringLiteral("asked for the frame of a hidden window, the manager %1 (made at %2, now at %3)")
+                 .arg(placed ? "places it" : "leaves it where it is", Str(made), Str(now)));
+    EXPECT_EQ(placed, profile->placesWhenFrameAsked);
+}
+
 TEST_F(ManagerProfile, RollUpIsToldAsTheProfileSays)
 {
     if (!profile)

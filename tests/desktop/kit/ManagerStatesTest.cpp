@@ -7,7 +7,7 @@
 // pager moves off the work area (fluxbox moves it and keeps the state) covers
 // it again. Each case skips, saying why, under a manager
 // without that habit. Figures are printed as "[measured]" lines.
-#include "DesktopSupport.h"
+#include "FormsOnDesktop.h"
 #include "KitTestSupport.h"
 
 #include "SetupCtrls/BoardHighlight.h"
@@ -31,10 +31,6 @@
 using namespace Desktop;
 
 namespace {
-
-QString Str(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
-
-QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
 // A connection of the test's own, to read what the manager did as any other
 // client sees it.
@@ -130,23 +126,8 @@ bool SettledInFrame(const QWidget* window)
         5000);
 }
 
-class ManagerStates : public ApplicationTest {
+class ManagerStates : public FormsOnDesktop {
 protected:
-    void SetUp() override
-    {
-        ApplicationTest::SetUp();
-        WarpPointer(QPoint(1, WorkArea().bottom() - 1));
-    }
-    void TearDown() override
-    {
-        while (!forms.empty()) {
-            delete forms.back();
-            forms.pop_back();
-        }
-        ApplicationTest::TearDown();
-        QTest::qWait(100);
-    }
-
     TForm* MakeMain(const QRect& bounds)
     {
         auto* f = new TForm(nullptr);
@@ -156,8 +137,6 @@ protected:
         app->SetMainForm(f);
         return f;
     }
-
-    std::vector<TForm*> forms;
 };
 
 // A circle's popup near the bottom of the work area, placed by its outer size

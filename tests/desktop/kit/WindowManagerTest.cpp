@@ -3,7 +3,7 @@
 // window that keeps filling the work area, places left to the manager, and
 // what the manager offers on a popup's caption. Each test prints its figures
 // as "[measured]" lines for the desktop table.
-#include "DesktopSupport.h"
+#include "FormsOnDesktop.h"
 #include "KitTestSupport.h"
 
 #include "kit/controls/Button.h"
@@ -27,32 +27,8 @@ using namespace Desktop;
 
 namespace {
 
-QString Str(const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
-QString Str(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
-QString Str(const QMargins& m)
-{
-    return QStringLiteral("l%1 r%2 t%3 b%4").arg(m.left()).arg(m.right()).arg(m.top()).arg(m.bottom());
-}
-
-QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-
-class DesktopForms : public ApplicationTest {
+class DesktopForms : public FormsOnDesktop {
 protected:
-    void SetUp() override
-    {
-        ApplicationTest::SetUp();
-        WarpPointer(QPoint(1, WorkArea().bottom() - 1));
-    }
-    void TearDown() override
-    {
-        while (!forms.empty()) {
-            delete forms.back();
-            forms.pop_back();
-        }
-        ApplicationTest::TearDown();
-        QTest::qWait(100);
-    }
-
     template <class T = TForm>
     T* Make(const QString& name, TFormBorderStyle border = bsSizeable)
     {
@@ -118,7 +94,6 @@ protected:
         return WaitUntil([&] { return HasNetState(f->Handle(), "_NET_WM_STATE_SHADED"); }, 2000) ? f : nullptr;
     }
 
-    std::vector<TForm*> forms;
     QStringList journal;
 };
 
@@ -149,7 +124,6 @@ TEST_F(DesktopForms, ClientSizeIsExactWhicheverWindowWasFramedFirst)
     ExpectClientSize(cards, QSize(305, 122));
 
     TForm* popup = Make(QStringLiteral("Popup"), bsSizeToolWin);
-    popup->LearnFrame();
     popup->SetClientSize(424, 376);
     popup->SetBounds(500, 80, popup->Width(), popup->Height());
     popup->Show();
@@ -683,7 +657,6 @@ TEST_F(DesktopForms, SmallPopupKeepsItsClientHeight)
     TForm* main = ShowMainForm();
     ASSERT_TRUE(WaitSettled(main->Handle()));
     TForm* f = Make(QStringLiteral("LED Light"), bsSizeToolWin);
-    f->LearnFrame();
     f->SetClientSize(145, 118);
     f->SetBounds(f->Left(), f->Top(), std::max(194, f->Width()), std::max(122, f->Height()));
     f->SetMinimumSize(f->Width(), f->Height());
