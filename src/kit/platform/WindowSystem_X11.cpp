@@ -190,12 +190,12 @@ public:
     // Whether the manager says it tells frames itself.
     bool TellsFrames(xcb_connection_t* c) { return ManagerRunning(c) && Supports(c, "_NET_FRAME_EXTENTS"); }
 
-    // Whether the manager has the window rolled up, as it says now.
-    bool RolledUp(xcb_connection_t* c, xcb_window_t id)
-    {
-        const auto states = Cardinals(c, id, netWmState, XCB_ATOM_ATOM);
-        return std::find(states.begin(), states.end(), shaded) != states.end();
-    }
+    // Whether the manager has the window rolled up, as it last said. Read
+    // from the answer to the question asked as the report came, not asked
+    // again: a second read of the same property is one more wait for the
+    // server, and a show makes the manager report the states several times
+    // while it takes the window up.
+    bool RolledUp(xcb_connection_t* c, xcb_window_t id) { return HasNetState(c, id, shaded); }
 
     // Where the manager does not tell the frame: watches the window it put
     // the client in, so that each change of that window's geometry is told
@@ -296,11 +296,17 @@ public:
             }
             if (notify->atom == netWmState)
                 if (xcb_connection_t* c = Connection(); c && TopLevel(notify->window)) {
-                    SetNetStates(c, notify->window, {});
+                    const xcb_window_t id = notify->window;
+                    SetNetStates(c, id, {});
                     if (notify->state == XCB_PROPERTY_NEW_VALUE)
-                        netStates[notify->window].asked =
-                            xcb_get_property(c, 0, notify->window, netWmState, XCB_ATOM_ATOM, 0, 1024);
-                    NoteRollUp(c, notify->window);
+                        netStates[id].asked = xcb_get_property(c, 0, id, netWmState, XCB_ATOM_ATOM, 0, 1024);
+                    // Looked at once the reports that came with this one are
+                    // handled: by then the server has answered, and nothing
+                    // waits for it while a manager takes a window up.
+                    Later(TopLevel(id), [this, id] {
+                        if (xcb_connection_t* now = Connection())
+                            NoteRollUp(now, id);
+                    });
                 }
             if (notify->atom == wmState)
                 if (QWidget* w = TopLevel(notify->window)) {
@@ -777,7 +783,7 @@ void Unshade(QWidget* window)
     // it: the manager takes the request before the unmap that follows. And a
     // window the program shows is shown whole, as showing a minimised one
     // restores it. Whether it is rolled up is read from _NET_WM_STATE as the
-    // manager has it now, whatever it did with the client: fluxbox and pekwm
+    // manager last reported it, whatever it did with the client: fluxbox and pekwm
     // keep a rolled-up client mapped and in the normal state, xfwm4 and jwm
     // unmap it, openbox and kwin call it iconic.
     xcb_connection_t* c = Connection();
