@@ -7,11 +7,14 @@
 #include "KitTestSupport.h"
 
 #include "kit/controls/Button.h"
+#include "kit/platform/WindowSystem.h"
+#include "kit/platform/X11Connection.h"
 #include "SetupCtrls/BoardHighlight.h"
 #include "SetupCtrls/BoardImage.h"
 #include "SetupCtrls/PopupForm.h"
 #include "SetupCtrls/RadioPanel.h"
 
+#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMoveEvent>
@@ -21,6 +24,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 using namespace Desktop;
@@ -784,6 +788,46 @@ TEST_F(DesktopForms, MovedOrActivatedWindowDoesNotWaitOnTheServer)
     Measured(QStringLiteral("move and activation with the server held: %1 ms").arg(took));
     EXPECT_LT(took, 300);
     EXPECT_EQ(f->BoundsRect(), outer);
+}
+
+// Whether a window is rolled up is the manager's last report of its states,
+// never a question to the server: a popup shown on hover asks it (brought to
+// the front, a rolled-up window is unrolled) while the manager is taking the
+// window up and the server is busiest. A report of new states is asked about
+// once, without waiting, and looked at once the reports that came with it are
+// handled. Counted in requests on Qt's connection, between two no-op requests.
+TEST_F(DesktopForms, RollUpIsReadFromTheManagersReport)
+{
+    TForm* f = MakeAt(QStringLiteral("Reported"), bsSizeToolWin, QRect(200, 200, 300, 150));
+    f->Show();
+    ASSERT_TRUE(WaitSettled(f->Handle()));
+    xcb_connection_t* c = X11::Connection();
+    ASSERT_NE(c, nullptr);
+    const auto requestsDuring = [c](const std::function<void()>& what) {
+        const unsigned before = xcb_no_operation(c).sequence;
+        what();
+        return xcb_no_operation(c).sequence - before - 1;
+    };
+    bool rolledUp = true;
+    const unsigned asking = requestsDuring([&] {
+        rolledUp = f->RolledUp();
+        WindowSystem::Unshade(f->Handle());
+    });
+    EXPECT_EQ(asking, 0u) << "requests made to learn whether the window is rolled up";
+    EXPECT_FALSE(rolledUp);
+
+    xcb_property_notify_event_t report{};
+    report.response_type = XCB_PROPERTY_NOTIFY;
+    report.window = xcb_window_t(f->Handle()->internalWinId());
+    report.atom = X11::Atom(c, "_NET_WM_STATE");
+    report.state = XCB_PROPERTY_NEW_VALUE;
+    qintptr result = 0;
+    const unsigned reported = requestsDuring(
+        [&] { QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &report, &result); });
+    EXPECT_EQ(reported, 1u) << "requests made on a report of new states";
+    // The answer is taken as it comes: the states are what the server holds.
+    EXPECT_EQ(f->RolledUp(), HasNetState(f->Handle(), "_NET_WM_STATE_SHADED"));
+    QTest::qWait(50);
 }
 
 TEST_F(DesktopForms, DefaultPositionIsLeftToTheManager)
