@@ -4,6 +4,7 @@
 #include "TestPlatform.h"
 
 #include <QCursor>
+#include <functional>
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QMenu>
@@ -84,17 +85,19 @@ TEST_F(IdleStepTest, LeaveGoesToTheOldControlThenEnterToTheNewOne)
     }
 }
 
-// A mouse move tells the next idle step where the pointer is, without asking
-// the window system; the step after it, or one after anything else happened
-// to the pointer or a window, asks the window system again.
-TEST_F(IdleStepTest, AMouseMoveTellsTheNextStepWhereThePointerIs)
+// A mouse move tells the idle steps where the pointer is, without asking the
+// window system, for as long as nothing takes the pointer off that window or
+// moves the window under it: a window shown or a control moved meanwhile does
+// not send them to the window system. Anything that does, does.
+TEST_F(IdleStepTest, AMouseMoveTellsTheStepsWhereThePointerIs)
 {
     const auto moveTo = [&](TWinControl* over, QPoint local) {
         QMouseEvent move(QEvent::MouseMove, local, over->Handle()->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(over->Handle(), &move);
     };
-    // The window system has the pointer over A all along.
+    // The window system has the pointer over A all along: a step that asks it
+    // finds A.
     QCursor::setPos(form->ClientToScreen({20, 20}));
     app->IdleStep();
     ASSERT_EQ(app->MouseControl(), a);
@@ -103,21 +106,61 @@ TEST_F(IdleStepTest, AMouseMoveTellsTheNextStepWhereThePointerIs)
     moveTo(panel, {30, 30}); // over D
     app->IdleStep();
     EXPECT_EQ(Take(), QStringList({"leave A 0 0", "enter D 0 0"}));
+    // Later idle moments, another window shown and hidden again (as a hovered
+    // circle's popup is), a control shown: still where the move said.
     app->IdleStep();
-    EXPECT_EQ(Take(), QStringList({"leave D 0 0", "enter A 0 0"}));
-
-    // A move, then the panel moves away from under it: the window system's word.
-    moveTo(panel, {30, 30});
-    panel->SetBounds(170, 100, 150, 80);
+    TForm other(nullptr);
+    other.SetBounds(500, 100, 200, 100);
+    other.Show();
+    app->IdleStep();
+    other.Hide();
+    b->SetVisible(false);
+    b->SetVisible(true);
     app->IdleStep();
     EXPECT_EQ(Take(), QStringList());
-    EXPECT_EQ(app->MouseControl(), a);
-    // A move with a button held (a drag) says nothing of what is under the pointer.
-    QMouseEvent drag(QEvent::MouseMove, QPointF(30, 30), panel->Handle()->mapToGlobal(QPointF(30, 30)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(panel->Handle(), &drag);
+    EXPECT_EQ(app->MouseControl(), d);
+
+    // The panel moves away from under the still pointer: the form is there now.
+    panel->SetBounds(170, 100, 150, 80);
     app->IdleStep();
-    EXPECT_EQ(app->MouseControl(), a);
+    EXPECT_EQ(app->MouseControl(), form);
+    Take();
+
+    struct Case {
+        const char* what;
+        std::function<void()> happen;
+    };
+    const Case cases[] = {
+        {"the pointer left the window",
+         [&] {
+             QEvent leave(QEvent::Leave);
+             QApplication::sendEvent(form->Handle(), &leave);
+         }},
+        {"the window moved under it", [&] { form->SetBounds(form->Left() + 4, form->Top(), 320, 240); }},
+        {"a button was pressed",
+         [&] {
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 30), panel->Handle()->mapToGlobal(QPointF(30, 30)),
+                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(panel->Handle(), &press);
+         }},
+        // A move with a button held (a drag) says nothing of what is under the pointer.
+        {"a move with a button held",
+         [&] {
+             QMouseEvent drag(QEvent::MouseMove, QPointF(30, 30), panel->Handle()->mapToGlobal(QPointF(30, 30)),
+                              Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(panel->Handle(), &drag);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QCursor::setPos(form->ClientToScreen({20, 20}));
+        moveTo(panel, {30, 30}); // over D, at the panel's new place
+        app->IdleStep();
+        ASSERT_EQ(app->MouseControl(), d);
+        c.happen();
+        app->IdleStep();
+        EXPECT_EQ(app->MouseControl(), a);
+    }
 }
 
 TEST_F(IdleStepTest, NothingIsSentWhileTheControlUnderThePointerStaysTheSame)

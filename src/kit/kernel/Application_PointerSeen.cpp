@@ -1,16 +1,24 @@
-// TApplication and the pointer as the last mouse move told it. The idle step
-// runs as the loop runs dry after a move: the move has just said which of our
-// windows the pointer is in and where, so the control under it is found in
-// Qt's own widgets, without asking the window system where the pointer is and
-// which window lies there (on X11 three round trips to the server, made before
-// a hovered circle's popup could be mapped). Anything else that happens to
-// the pointer or to a window since, and every idle moment after the first,
-// asks the window system as before.
+// TApplication and the pointer as Qt's last move or enter told it. Either
+// says which of our windows the pointer is in and where, so the idle steps
+// after it find the control under the pointer in Qt's own widgets, without
+// asking the window system where the pointer is and which window lies there
+// (on X11 three round trips to the server each time the loop runs dry: before
+// a hovered circle's popup was mapped, and again on every event that came
+// while the manager took it up).
+//
+// What they told stands until something changes it: the pointer leaving the
+// window (the server says so whenever a window is shown, hidden or moved over
+// a pointer at rest, ours or not), a button, the wheel, a drag, or the window
+// itself moved or resized under the pointer. Controls shown, hidden or moved
+// inside the window need nothing: the control at that place is looked up
+// afresh at every step. After any of those, and while nothing has told a
+// place, the window system is asked as before.
 #include "Application.h"
 
 #include "Screen.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -24,13 +32,13 @@ public:
         QPointer<QWidget> window;
         QPoint inWindow;
     };
-    // What the last move told, once: nothing if something happened since.
-    std::optional<TSeen> Take()
+    // Where the last move put the pointer, while nothing has moved it off
+    // that window or moved the window under it since.
+    std::optional<TSeen> Seen()
     {
-        std::optional<TSeen> seen = std::exchange(FSeen, std::nullopt);
-        if (seen && (!seen->window || !seen->window->isVisible()))
-            return std::nullopt;
-        return seen;
+        if (FSeen && (!FSeen->window || !FSeen->window->isVisible()))
+            FSeen.reset();
+        return FSeen;
     }
 
 protected:
@@ -41,6 +49,14 @@ protected:
             Moved(receiver, static_cast<QMouseEvent*>(event));
             break;
         case QEvent::Enter:
+            // An enter tells the place as a move does: the pointer brought
+            // into a window by a jump (a warp, a window shown under it) moves
+            // no further, and Qt sends no move for the place it entered at.
+            if (const auto* enter = dynamic_cast<const QEnterEvent*>(event))
+                Moved(receiver, enter);
+            else
+                FSeen.reset();
+            break;
         case QEvent::Leave:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -50,11 +66,12 @@ protected:
         case QEvent::DragMove:
         case QEvent::DragLeave:
         case QEvent::Drop:
-        case QEvent::Show:
-        case QEvent::Hide:
+            FSeen.reset();
+            break;
         case QEvent::Move:
         case QEvent::Resize:
-            FSeen.reset();
+            if (FSeen && receiver == FSeen->window)
+                FSeen.reset();
             break;
         default:
             break;
@@ -63,7 +80,7 @@ protected:
     }
 
 private:
-    void Moved(QObject* receiver, const QMouseEvent* move)
+    void Moved(QObject* receiver, const QSinglePointEvent* move)
     {
         FSeen.reset();
         if (!receiver->isWidgetType())
@@ -86,7 +103,7 @@ TApplication::TPointerSeen* TApplication::WatchPointer(QObject* owner) { return 
 TControl* TApplication::ControlUnderPointer()
 {
     // A place the tests fixed stands, whatever Qt's events say.
-    const auto seen = FPointerSeen->Take();
+    const auto seen = FPointerSeen->Seen();
     if (seen && !Screen::CursorFixed())
         return ControlIn(seen->window, seen->inWindow);
     return FindControlAt(Screen::GetCursorPos());

@@ -260,6 +260,54 @@ TEST_F(DesktopForms, PointerOverAWindowNotOursStaysOverOurControl)
     EXPECT_EQ(app->MouseControl(), control);
 }
 
+// After a move of the pointer the idle steps find the control under it with
+// no request to the server, however often the loop runs dry and whatever
+// window is shown elsewhere meanwhile (a hovered circle's popup, while the
+// manager takes it up). Once the pointer has left the window, the server is
+// asked. Counted in requests on Qt's connection, between two no-op requests.
+TEST_F(DesktopForms, PointerPlaceIsTakenFromTheLastMove)
+{
+    const QRect area = WorkArea();
+    TForm* main = Make(QStringLiteral("Main"));
+    main->SetFormStyle(fsNormal);
+    main->SetBounds(area.left(), area.top(), 600, 400);
+    app->SetMainForm(main);
+    auto* control = new Logging<TButton>(main, QStringLiteral("Control"), &journal);
+    control->SetParent(main);
+    control->SetBounds(100, 100, 200, 100);
+    main->Show();
+    ASSERT_TRUE(WaitSettled(main->Handle()));
+    xcb_connection_t* c = X11::Connection();
+    ASSERT_NE(c, nullptr);
+    const auto requestsDuring = [c](const std::function<void()>& what) {
+        const unsigned before = xcb_no_operation(c).sequence;
+        what();
+        return xcb_no_operation(c).sequence - before - 1;
+    };
+    const QPoint spot = control->ClientWidget()->mapToGlobal(QPoint(100, 50));
+    WarpPointer(spot);
+    EXPECT_EQ(requestsDuring([&] { app->IdleStep(); }), 0u) << "requests made by the step after a move";
+    ASSERT_EQ(app->MouseControl(), control);
+
+    TForm* popup = MakeAt(QStringLiteral("Beside"), bsSizeToolWin, QRect(area.left() + 650, area.top() + 50, 300, 150));
+    popup->Show();
+    EXPECT_EQ(requestsDuring([&] { app->IdleStep(); }), 0u) << "requests made by the step after a window was shown";
+    ASSERT_TRUE(WaitSettled(popup->Handle()));
+    EXPECT_EQ(requestsDuring([&] {
+                  app->IdleStep();
+                  app->IdleStep();
+              }),
+              0u)
+        << "requests made by later steps";
+    EXPECT_EQ(app->MouseControl(), control);
+
+    // Off the window onto the desktop: the server's word.
+    WarpPointer(QPoint(area.left() + 620, area.bottom() - 20));
+    EXPECT_GT(requestsDuring([&] { app->IdleStep(); }), 0u) << "the step after the pointer left asked nothing";
+    EXPECT_EQ(app->MouseControl(), nullptr);
+    EXPECT_TRUE(journal.contains(QStringLiteral("leave Control 0 0")));
+}
+
 // Minimised by the user, a window comes back when the program shows it.
 TEST_F(DesktopForms, ShowingBringsAMinimisedWindowBack)
 {
