@@ -96,6 +96,8 @@ public:
     xcb_atom_t wmState = XCB_ATOM_NONE;
     // Mapped as the server last reported it.
     QHash<xcb_window_t, bool> mapped;
+    // How many times each window was shown: the show a map check belongs to.
+    QHash<xcb_window_t, unsigned> shows;
     // Looked after by the manager (WM_STATE normal or iconic), as it last said.
     QHash<xcb_window_t, bool> managed;
     // Shows waiting for a hidden window to be unmapped and let go by the manager.
@@ -385,6 +387,7 @@ public:
             frameBeforeRollUp.remove(id);
             lastFrame.remove(id);
             mapped.remove(id);
+            shows.remove(id);
             managed.remove(id);
             waiting.remove(id);
             break;
@@ -435,18 +438,30 @@ public:
     // letting go of the window when it came ignores it), and it is asked again.
     // Seen under icewm and mutter: a popup whose map was dropped so stayed off
     // the screen, while the program counted it shown.
-    void CheckMappedLater(const QPointer<QWidget>& guard, xcb_window_t id, int attempt)
+    void CheckMappedLater(const QPointer<QWidget>& guard, xcb_window_t id)
     {
-        QTimer::singleShot(attempt == 1 ? MapCheckFirstMs : MapCheckAgainMs, guard, [this, guard, id, attempt] {
+        CheckMapped(guard, id, ++shows[id], 1);
+    }
+
+    // The checks after one show. Shown again before they are due, the window
+    // is checked for the later show alone: the earlier show's check would come
+    // while the later map may still be on its way through the manager, ask
+    // the server twice and ask for the map again, just as the manager takes
+    // the window up.
+    void CheckMapped(const QPointer<QWidget>& guard, xcb_window_t id, unsigned show, int attempt)
+    {
+        QTimer::singleShot(attempt == 1 ? MapCheckFirstMs : MapCheckAgainMs, guard, [this, guard, id, show, attempt] {
             xcb_connection_t* c = Connection();
             if (!c || !guard || !guard->isVisible() || guard->isMinimized() || guard->internalWinId() != WId(id))
+                return;
+            if (shows.value(id) != show)
                 return;
             if (mapped.value(id, false) || MappedOnServer(c, id) || Held(c, id))
                 return;
             xcb_map_window(c, id);
             xcb_flush(c);
             if (attempt < 3)
-                CheckMappedLater(guard, id, attempt + 1);
+                CheckMapped(guard, id, show, attempt + 1);
         });
     }
 
@@ -764,7 +779,7 @@ void EnsureMapped(QWidget* window)
     xcb_connection_t* c = Connection();
     if (!c || !window->internalWinId() || !ManagerRunning())
         return;
-    WindowEventFilter::Get(c)->CheckMappedLater(QPointer<QWidget>(window), xcb_window_t(window->internalWinId()), 1);
+    WindowEventFilter::Get(c)->CheckMappedLater(QPointer<QWidget>(window), xcb_window_t(window->internalWinId()));
 }
 
 void EnsureLetGo(QWidget* window)

@@ -441,6 +441,47 @@ TEST_F(DesktopForms, ShownFormWhoseMapWasDroppedComesBack)
     EXPECT_EQ(ClientGeometry(popup->Handle()).size(), QSize(300, 150));
 }
 
+// Shown, hidden and shown again before the first show's check for a dropped
+// map is due: the window is checked for the later show alone. The earlier
+// check, coming while the later map may still be on its way through the
+// manager, would ask the server twice and ask for the map again just as the
+// manager takes the window up (a circle hovered every few hundred
+// milliseconds). Seen here as a map dropped after the second show: it is
+// asked again half a second after that show, not at the first show's time.
+TEST_F(DesktopForms, MapCheckBelongsToItsShow)
+{
+    if (!ManagerRunning())
+        GTEST_SKIP() << "without a window manager no map is checked";
+    TForm* popup = Make(QStringLiteral("Popup"), bsSizeToolWin);
+    popup->SetClientSize(300, 150);
+    popup->SetBounds(200, 200, popup->Width(), popup->Height());
+    QElapsedTimer first;
+    first.start();
+    popup->Show();
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(popup->Handle()); }, 3000));
+    popup->Hide();
+    ASSERT_TRUE(WaitUntil([&] { return !Viewable(popup->Handle()); }, 3000));
+    QTest::qWait(int(std::max<qint64>(0, 250 - first.elapsed())));
+    QElapsedTimer second;
+    second.start();
+    popup->Show();
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(popup->Handle()); }, 3000));
+    if (second.elapsed() > 150 || first.elapsed() > 450)
+        GTEST_SKIP() << "shown again " << first.elapsed() - second.elapsed() << " ms after the first show, mapped after "
+                     << second.elapsed() << " ms: too late to drop it before the first show's check";
+    UnmapFromOutside(popup->Handle());
+    ASSERT_FALSE(Viewable(popup->Handle()));
+    // The first show's check is due 500 ms after it; the second's, after the second.
+    QTest::qWait(int(std::max<qint64>(0, 650 - first.elapsed())));
+    const qint64 looked = second.elapsed();
+    EXPECT_FALSE(Viewable(popup->Handle())) << "mapped again by the first show's check, " << looked
+                                             << " ms after the second show";
+    const bool back = WaitUntil([&] { return Viewable(popup->Handle()); }, 3000);
+    Measured(QStringLiteral("dropped map after a show again: on screen again %1 ms after that show")
+                 .arg(second.elapsed()));
+    EXPECT_TRUE(back);
+}
+
 // Rolled up (shaded) by the user, then hidden by the program: the manager lets
 // it go and no title bar of it stays on the screen.
 TEST_F(DesktopForms, HiddenWhileShadedLeavesNoTitleBar)
