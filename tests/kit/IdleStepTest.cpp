@@ -91,6 +91,11 @@ TEST_F(IdleStepTest, LeaveGoesToTheOldControlThenEnterToTheNewOne)
 // not send them to the window system. Anything that does, does.
 TEST_F(IdleStepTest, AMouseMoveTellsTheStepsWhereThePointerIs)
 {
+    // The test's moves stand for the window system's; where the pointer is a
+    // real one (Windows, even under wine), the system's own moves and enters
+    // come in between, whenever they arrive.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "the pointer is the system's here: its own moves would mix with the test's";
     const auto moveTo = [&](TWinControl* over, QPoint local) {
         QMouseEvent move(QEvent::MouseMove, local, over->Handle()->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
