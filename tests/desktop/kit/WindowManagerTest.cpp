@@ -65,6 +65,32 @@ protected:
         return main;
     }
 
+    // The main window at the work area's corner with a button "Control" at
+    // 100, 100, 200 x 100 in it, shown (callers wait for it to settle).
+    TWinControl* ShowMainWithControl(int width, int height)
+    {
+        const QRect area = WorkArea();
+        TForm* main = Make(QStringLiteral("Main"));
+        main->SetFormStyle(fsNormal);
+        main->SetBounds(area.left(), area.top(), width, height);
+        app->SetMainForm(main);
+        auto* control = new Logging<TButton>(main, QStringLiteral("Control"), &journal);
+        control->SetParent(main);
+        control->SetBounds(100, 100, 200, 100);
+        main->Show();
+        return control;
+    }
+
+    // The requests made on Qt's connection to the X server while the call
+    // runs, counted between two no-op requests.
+    static unsigned RequestsDuring(const std::function<void()>& what)
+    {
+        xcb_connection_t* c = X11::Connection();
+        const unsigned before = xcb_no_operation(c).sequence;
+        what();
+        return xcb_no_operation(c).sequence - before - 1;
+    }
+
     // Shown and framed; the client size the X server has, the outer rectangle
     // the model holds and the one the manager drew are printed and checked.
     void ExpectClientSize(TForm* f, QSize client)
@@ -226,16 +252,8 @@ TEST_F(DesktopForms, PointerOverTheFrameIsOverThatWindow)
 // it, the circle hears an enter and opens the popup again, in a loop.
 TEST_F(DesktopForms, PointerOverAWindowNotOursStaysOverOurControl)
 {
-    const QRect area = WorkArea();
-    TForm* main = Make(QStringLiteral("Main"));
-    main->SetFormStyle(fsNormal);
-    main->SetBounds(area.left(), area.top(), 800, 600);
-    app->SetMainForm(main);
-    auto* control = new Logging<TButton>(main, QStringLiteral("Control"), &journal);
-    control->SetParent(main);
-    control->SetBounds(100, 100, 200, 100);
-    main->Show();
-    ASSERT_TRUE(WaitSettled(main->Handle()));
+    TWinControl* control = ShowMainWithControl(800, 600);
+    ASSERT_TRUE(WaitSettled(app->MainForm()->Handle()));
     const QPoint spot = control->ClientWidget()->mapToGlobal(QPoint(100, 50));
     WarpPointer(spot);
     app->IdleStep();
@@ -268,32 +286,19 @@ TEST_F(DesktopForms, PointerOverAWindowNotOursStaysOverOurControl)
 TEST_F(DesktopForms, PointerPlaceIsTakenFromTheLastMove)
 {
     const QRect area = WorkArea();
-    TForm* main = Make(QStringLiteral("Main"));
-    main->SetFormStyle(fsNormal);
-    main->SetBounds(area.left(), area.top(), 600, 400);
-    app->SetMainForm(main);
-    auto* control = new Logging<TButton>(main, QStringLiteral("Control"), &journal);
-    control->SetParent(main);
-    control->SetBounds(100, 100, 200, 100);
-    main->Show();
-    ASSERT_TRUE(WaitSettled(main->Handle()));
-    xcb_connection_t* c = X11::Connection();
-    ASSERT_NE(c, nullptr);
-    const auto requestsDuring = [c](const std::function<void()>& what) {
-        const unsigned before = xcb_no_operation(c).sequence;
-        what();
-        return xcb_no_operation(c).sequence - before - 1;
-    };
+    TWinControl* control = ShowMainWithControl(600, 400);
+    ASSERT_TRUE(WaitSettled(app->MainForm()->Handle()));
+    ASSERT_NE(X11::Connection(), nullptr);
     const QPoint spot = control->ClientWidget()->mapToGlobal(QPoint(100, 50));
     WarpPointer(spot);
-    EXPECT_EQ(requestsDuring([&] { app->IdleStep(); }), 0u) << "requests made by the step after a move";
+    EXPECT_EQ(RequestsDuring([&] { app->IdleStep(); }), 0u) << "requests made by the step after a move";
     ASSERT_EQ(app->MouseControl(), control);
 
     TForm* popup = MakeAt(QStringLiteral("Beside"), bsSizeToolWin, QRect(area.left() + 650, area.top() + 50, 300, 150));
     popup->Show();
-    EXPECT_EQ(requestsDuring([&] { app->IdleStep(); }), 0u) << "requests made by the step after a window was shown";
+    EXPECT_EQ(RequestsDuring([&] { app->IdleStep(); }), 0u) << "requests made by the step after a window was shown";
     ASSERT_TRUE(WaitSettled(popup->Handle()));
-    EXPECT_EQ(requestsDuring([&] {
+    EXPECT_EQ(RequestsDuring([&] {
                   app->IdleStep();
                   app->IdleStep();
               }),
@@ -303,7 +308,7 @@ TEST_F(DesktopForms, PointerPlaceIsTakenFromTheLastMove)
 
     // Off the window onto the desktop: the server's word.
     WarpPointer(QPoint(area.left() + 620, area.bottom() - 20));
-    EXPECT_GT(requestsDuring([&] { app->IdleStep(); }), 0u) << "the step after the pointer left asked nothing";
+    EXPECT_GT(RequestsDuring([&] { app->IdleStep(); }), 0u) << "the step after the pointer left asked nothing";
     EXPECT_EQ(app->MouseControl(), nullptr);
     EXPECT_TRUE(journal.contains(QStringLiteral("leave Control 0 0")));
 }
@@ -892,13 +897,8 @@ TEST_F(DesktopForms, RollUpIsReadFromTheManagersReport)
     ASSERT_TRUE(WaitSettled(f->Handle()));
     xcb_connection_t* c = X11::Connection();
     ASSERT_NE(c, nullptr);
-    const auto requestsDuring = [c](const std::function<void()>& what) {
-        const unsigned before = xcb_no_operation(c).sequence;
-        what();
-        return xcb_no_operation(c).sequence - before - 1;
-    };
     bool rolledUp = true;
-    const unsigned asking = requestsDuring([&] {
+    const unsigned asking = RequestsDuring([&] {
         rolledUp = f->RolledUp();
         WindowSystem::Unshade(f->Handle());
     });
@@ -911,7 +911,7 @@ TEST_F(DesktopForms, RollUpIsReadFromTheManagersReport)
     report.atom = X11::Atom(c, "_NET_WM_STATE");
     report.state = XCB_PROPERTY_NEW_VALUE;
     qintptr result = 0;
-    const unsigned reported = requestsDuring(
+    const unsigned reported = RequestsDuring(
         [&] { QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &report, &result); });
     EXPECT_EQ(reported, 1u) << "requests made on a report of new states";
     // The answer is taken as it comes: the states are what the server holds.
