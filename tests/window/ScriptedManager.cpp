@@ -96,6 +96,12 @@ bool TScriptedManager::Mapped(const QWidget* window) const
     return it != FRecords.end() && it->facts.clientMapped;
 }
 
+int TScriptedManager::MapsAhead(const QWidget* window) const
+{
+    const auto it = FRecords.find(window);
+    return it == FRecords.end() ? 0 : it->mapsAhead;
+}
+
 std::optional<QMargins> TScriptedManager::FrameExtents(const QWidget* window)
 {
     TRecord& record = RecordOf(window);
@@ -150,6 +156,12 @@ std::optional<QMargins> TScriptedManager::RequestFrameExtents(QWidget* window)
         });
     }
     return std::nullopt;
+}
+
+void TScriptedManager::MapAhead(QWidget* window)
+{
+    if (!window->isVisible())
+        ++RecordOf(window).mapsAhead;
 }
 
 void TScriptedManager::TakeUp(QWidget* window)

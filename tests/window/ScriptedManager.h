@@ -48,12 +48,16 @@ public:
     QRect Outer(const QWidget* window) const;
     const QWidget* Owner(const QWidget* window) const;
     bool Mapped(const QWidget* window) const;
+    // How often the program asked for the window to be mapped ahead of Qt's
+    // show, the window then still hidden.
+    int MapsAhead(const QWidget* window) const;
 
     // The seam's side (ScriptedWindowSystem.cpp).
     std::optional<QMargins> FrameExtents(const QWidget* window);
     std::optional<QMargins> RequestFrameExtents(QWidget* window);
     void OnFrameExtentsChanged(std::function<void(QWidget*)> handler) { FExtentsChanged = std::move(handler); }
     void MoveResize(QWidget* window, const QRect& client);
+    void MapAhead(QWidget* window);
     void TakeUp(QWidget* window);
     void LetGo(QWidget* window);
     void Unshade(QWidget* window);
@@ -69,6 +73,7 @@ private:
         WindowFacts::TFacts facts;
         QPointer<QWidget> owner;
         bool frameAsked = false;
+        int mapsAhead = 0;
     };
     struct TDue {
         qint64 at;

@@ -28,6 +28,7 @@ void MoveResizeClient(QWidget* window, const QRect& client) { Manager().MoveResi
 void OnFrameExtentsChanged(std::function<void(QWidget*)> handler) { Manager().OnFrameExtentsChanged(std::move(handler)); }
 bool TellsFrameChanges() { return true; }
 bool MustWaitForUnmap(QWidget*, std::function<void()>) { return false; }
+void MapAhead(QWidget* window) { Manager().MapAhead(window); }
 void EnsureMapped(QWidget* window) { Manager().TakeUp(window); }
 void EnsureLetGo(QWidget* window) { Manager().LetGo(window); }
 void Unshade(QWidget* window) { Manager().Unshade(window); }

@@ -137,6 +137,34 @@ TEST_P(WindowModel, OwnerIsTheMainWindowBeforeMapping)
     EXPECT_EQ(Manager().Owner(popup->Handle()), main->Handle());
 }
 
+// Shown again, a window is asked for before Qt's show; first shown, or shown
+// maximised, it is left to Qt's show, which writes what the manager must read
+// as it takes the window up.
+TEST_P(WindowModel, OnlyAWindowShownAgainIsMappedAhead)
+{
+    TForm* main = MainForm();
+    TForm* popup = Popup();
+    popup->Show();
+    Settle();
+    EXPECT_EQ(Manager().MapsAhead(popup->Handle()), 0) << "first show";
+    EXPECT_EQ(Manager().MapsAhead(main->Handle()), 0) << "main window's first show";
+    for (int again = 1; again <= 2; ++again) {
+        popup->Hide();
+        Settle();
+        popup->Show();
+        Settle();
+        EXPECT_EQ(Manager().MapsAhead(popup->Handle()), again);
+        EXPECT_TRUE(Manager().Mapped(popup->Handle()));
+    }
+    popup->Hide();
+    Settle();
+    popup->SetWindowState(wsMaximized);
+    popup->Show();
+    Settle();
+    EXPECT_EQ(Manager().MapsAhead(popup->Handle()), 2) << "shown again maximised";
+    EXPECT_TRUE(popup->Handle()->isMaximized());
+}
+
 TEST_P(WindowModel, ShownAgainAMinimisedOrRolledUpWindowComesBackWhole)
 {
     MainForm();

@@ -433,10 +433,16 @@ void TForm::MapWindow()
         FWindow->setWindowState(FWindow->windowState() & ~Qt::WindowMinimized);
     if (first && FWindowState == wsMaximized)
         HoldPaintUntilManagerSizes();
-    if (FWindowState == wsMaximized)
+    if (FWindowState == wsMaximized) {
         FWindow->showMaximized();
-    else
+    } else {
+        // Shown again, the request to map it leaves ahead of Qt's show, which
+        // first waits for the X server to answer a question: the manager is
+        // taking the window up meanwhile.
+        if (!first)
+            WindowSystem::MapAhead(FWindow);
         FWindow->show();
+    }
     // What the windows on screen were asked to repaint (a lit circle) goes out
     // right after the request to map this one, not before it: painting waits
     // for the X server to take the pixels, and the popup's map must not wait

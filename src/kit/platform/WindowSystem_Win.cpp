@@ -211,6 +211,8 @@ void EnsureMapped(QWidget*) {}
 
 void EnsureLetGo(QWidget*) {}
 
+void MapAhead(QWidget*) {}
+
 void Unshade(QWidget*) {}
 
 void SetOwner(QWidget* window, QWidget* owner)

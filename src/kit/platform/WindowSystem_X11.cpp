@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstring>
 
 using X11::Atom;
 using X11::Cardinals;
@@ -137,6 +138,20 @@ public:
     static constexpr int LetGoCheckAgainMs = 1000;
     // The frame last given to the program while the window was not rolled up.
     QHash<xcb_window_t, QMargins> lastFrame;
+    // The time of the user's last key, button or pointer event the server
+    // reported (Qt's "user time", which it writes on each window it maps);
+    // XCB_CURRENT_TIME before the first. Pointer and keys may come through
+    // the input extension, whose events carry their own code.
+    xcb_timestamp_t userTime = XCB_CURRENT_TIME;
+    std::uint8_t inputExtension = 0;
+    // The window on which Qt keeps each window's user time for the manager
+    // (_NET_WM_USER_TIME_WINDOW), asked once the window has been shown and
+    // collected when next wanted.
+    struct UserTimeWindow {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        std::optional<xcb_get_property_cookie_t> asked;
+    };
+    QHash<xcb_window_t, UserTimeWindow> userTimeWindows;
 
     // Whether a manager runs, and what it supports, asked of the server once
     // and asked again only when the root says either changed (or the
@@ -264,6 +279,12 @@ public:
             filter->supportingCheck = Atom(c, "_NET_SUPPORTING_WM_CHECK");
             filter->supportedList = Atom(c, "_NET_SUPPORTED");
             filter->shaded = Atom(c, "_NET_WM_STATE_SHADED");
+            static const char input[] = "XInputExtension";
+            if (auto* reply = xcb_query_extension_reply(c, xcb_query_extension(c, sizeof input - 1, input), nullptr)) {
+                if (reply->present)
+                    filter->inputExtension = reply->major_opcode;
+                free(reply);
+            }
             qApp->installNativeEventFilter(filter);
         }
         return filter;
@@ -274,6 +295,7 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
+        NoteUserTime(event);
         switch (event->response_type & ~0x80) {
         case XCB_PROPERTY_NOTIFY: {
             auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event);
@@ -386,6 +408,7 @@ public:
             parentFrameTold.remove(id);
             frameBeforeRollUp.remove(id);
             lastFrame.remove(id);
+            userTimeWindows.remove(id);
             mapped.remove(id);
             shows.remove(id);
             managed.remove(id);
@@ -396,6 +419,47 @@ public:
             break;
         }
         return false;
+    }
+
+    // Keys, buttons, pointer motion and crossings, core or through the input
+    // extension: each carries the server's time, at the same place in every
+    // one of them.
+    void NoteUserTime(const xcb_generic_event_t* event)
+    {
+        const std::uint8_t type = event->response_type & ~0x80;
+        if (type >= XCB_KEY_PRESS && type <= XCB_LEAVE_NOTIFY) {
+            userTime = reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
+            return;
+        }
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        // XI_KeyPress (2) to XI_Leave (8), their time after the device's number.
+        if (type == XCB_GE_GENERIC && inputExtension && generic->extension == inputExtension &&
+            generic->event_type >= 2 && generic->event_type <= 8)
+            std::memcpy(&userTime, reinterpret_cast<const char*>(event) + 12, sizeof userTime);
+    }
+
+    // Asks, without waiting, which window holds the user time Qt writes for
+    // this one: Qt names it as it first shows the window.
+    void AskUserTimeWindow(xcb_connection_t* c, xcb_window_t id)
+    {
+        UserTimeWindow& known = userTimeWindows[id];
+        if (known.window == XCB_WINDOW_NONE && !known.asked)
+            known.asked = xcb_get_property(c, 0, id, Atom(c, "_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW, 0, 1);
+    }
+
+    // The window that holds the user time for this one: itself where Qt
+    // names none; none where it has not been asked.
+    xcb_window_t UserTimeWindowOf(xcb_connection_t* c, xcb_window_t id)
+    {
+        auto it = userTimeWindows.find(id);
+        if (it == userTimeWindows.end())
+            return XCB_WINDOW_NONE;
+        if (it->asked) {
+            const auto named = X11::CardinalsAnswered(c, *it->asked, XCB_ATOM_WINDOW);
+            it->asked.reset();
+            it->window = named.empty() ? id : named[0];
+        }
+        return it->window;
     }
 
     void RunWaiting(xcb_window_t id)
@@ -774,12 +838,75 @@ bool MustWaitForUnmap(QWidget* window, std::function<void()> show)
     return true;
 }
 
+void MapAhead(QWidget* window)
+{
+    // What the manager reads as it takes the window up is written first, as
+    // Qt writes it in its show: the owner, the states Qt adds to those on the
+    // window (known here from the manager's reports, where Qt asks the server
+    // for them), and the user's last event time, by which a manager decides
+    // whether the window may take the focus. Not for a window Qt shows
+    // maximised or full screen, which the manager must see so as it maps it,
+    // nor for an ownerless dialog or tool window, for which Qt names a window
+    // of its own as the owner.
+    xcb_connection_t* c = Connection();
+    const QWindow* handle = window->windowHandle();
+    if (!c || !handle || window->isVisible() || !window->internalWinId() || !ManagerRunning())
+        return;
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    const QWindow* owner = handle->transientParent();
+    if (!owner && (handle->type() == Qt::Dialog || handle->type() == Qt::Tool))
+        return;
+    const auto w = xcb_window_t(window->internalWinId());
+    WindowEventFilter* filter = WindowEventFilter::Get(c);
+
+    if (owner) {
+        const auto ownerId = xcb_window_t(owner->winId());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &ownerId);
+    } else {
+        xcb_delete_property(c, w, XCB_ATOM_WM_TRANSIENT_FOR);
+    }
+
+    std::vector<xcb_atom_t> states = filter->StatesOf(c, w);
+    const auto add = [&](const char* name) {
+        const xcb_atom_t state = Atom(c, name);
+        if (std::find(states.begin(), states.end(), state) == states.end())
+            states.push_back(state);
+    };
+    if (handle->flags() & Qt::WindowStaysOnTopHint) {
+        add("_NET_WM_STATE_ABOVE");
+        add("_NET_WM_STATE_STAYS_ON_TOP");
+    } else if (handle->flags() & Qt::WindowStaysOnBottomHint) {
+        add("_NET_WM_STATE_BELOW");
+    }
+    if (handle->modality() != Qt::NonModal)
+        add("_NET_WM_STATE_MODAL");
+    const xcb_atom_t netWmState = Atom(c, "_NET_WM_STATE");
+    if (states.empty())
+        xcb_delete_property(c, w, netWmState);
+    else
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmState, XCB_ATOM_ATOM, 32, std::uint32_t(states.size()),
+                            states.data());
+    filter->SetNetStates(c, w, states);
+
+    if (const xcb_window_t holder = filter->UserTimeWindowOf(c, w);
+        holder != XCB_WINDOW_NONE && filter->userTime != XCB_CURRENT_TIME)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, holder, Atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 32, 1,
+                            &filter->userTime);
+
+    xcb_map_window(c, w);
+    xcb_flush(c);
+}
+
 void EnsureMapped(QWidget* window)
 {
     xcb_connection_t* c = Connection();
     if (!c || !window->internalWinId() || !ManagerRunning())
         return;
-    WindowEventFilter::Get(c)->CheckMappedLater(QPointer<QWidget>(window), xcb_window_t(window->internalWinId()));
+    WindowEventFilter* filter = WindowEventFilter::Get(c);
+    const auto id = xcb_window_t(window->internalWinId());
+    filter->AskUserTimeWindow(c, id);
+    filter->CheckMappedLater(QPointer<QWidget>(window), id);
 }
 
 void EnsureLetGo(QWidget* window)

@@ -15,6 +15,7 @@
 #include "SetupCtrls/RadioPanel.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMoveEvent>
@@ -485,6 +486,64 @@ TEST_F(DesktopForms, MapCheckBelongsToItsShow)
     Measured(QStringLiteral("dropped map after a show again: on screen again %1 ms after that show")
                  .arg(second.elapsed()));
     EXPECT_TRUE(back);
+}
+
+// Shown again, a window is mapped ahead of Qt's show, which first waits for
+// the X server. What the manager reads as it takes the window up is on the
+// window before that request, as Qt's show writes it: kept on top (which a
+// manager takes off a window it lets go), owned by the main window, and the
+// time of the user's last event, by which it decides on the focus. Read on
+// Qt's connection, which the server answers in the order it was asked.
+TEST_F(DesktopForms, MappedAheadWithWhatTheManagerReads)
+{
+    if (!ManagerRunning())
+        GTEST_SKIP() << "without a window manager nothing is mapped ahead";
+    TForm* main = ShowMainForm();
+    ASSERT_TRUE(WaitSettled(main->Handle()));
+    TForm* popup = MakeAt(QStringLiteral("Popup"), bsSizeToolWin, QRect(main->Left() + 300, main->Top() + 200, 300, 150));
+    popup->SetFormStyle(fsStayOnTop);
+    popup->Show();
+    ASSERT_TRUE(WaitSettled(popup->Handle()));
+    ASSERT_TRUE(HasNetState(popup->Handle(), "_NET_WM_STATE_ABOVE"));
+    popup->Hide();
+    ASSERT_TRUE(WaitUntil([&] { return !Viewable(popup->Handle()) && WmState(popup->Handle()) <= 0; }, 3000));
+    QTest::qWait(100);
+    Measured(QStringLiteral("let go: kept on top %1").arg(HasNetState(popup->Handle(), "_NET_WM_STATE_ABOVE")));
+
+    xcb_connection_t* c = X11::Connection();
+    const auto w = xcb_window_t(popup->Handle()->internalWinId());
+    const auto named = X11::Cardinals(c, w, X11::Atom(c, "_NET_WM_USER_TIME_WINDOW"), XCB_ATOM_WINDOW, 1);
+    const xcb_window_t holder = named.empty() ? w : named[0];
+    const auto userTime = [&] {
+        const auto v = X11::Cardinals(c, holder, X11::Atom(c, "_NET_WM_USER_TIME"), XCB_ATOM_CARDINAL, 1);
+        return v.empty() ? 0u : v[0];
+    };
+    const unsigned before = userTime();
+    // The user's latest event, after the first show.
+    QTest::qWait(20);
+    const QPoint over = main->ClientRect().center();
+    WarpPointer(over);
+    const bool moved = QCursor::pos() == over;
+
+    WindowSystem::MapAhead(popup->Handle());
+    const bool above = HasNetState(popup->Handle(), "_NET_WM_STATE_ABOVE");
+    const unsigned owner = TransientFor(popup->Handle());
+    const unsigned after = userTime();
+    popup->Show();
+    Measured(QStringLiteral("mapped ahead: kept on top %1, owner 0x%2, user time %3 -> %4%5")
+                 .arg(above)
+                 .arg(owner, 0, 16)
+                 .arg(before)
+                 .arg(after)
+                 .arg(moved ? QString() : QStringLiteral(" (the pointer could not be moved)")));
+    EXPECT_TRUE(above);
+    EXPECT_EQ(owner, unsigned(main->Handle()->winId()));
+    if (moved)
+        EXPECT_GT(after, before);
+    ASSERT_TRUE(WaitSettled(popup->Handle()));
+    EXPECT_TRUE(Viewable(popup->Handle()));
+    EXPECT_TRUE(HasNetState(popup->Handle(), "_NET_WM_STATE_ABOVE"));
+    EXPECT_EQ(TransientFor(popup->Handle()), unsigned(main->Handle()->winId()));
 }
 
 // Rolled up (shaded) by the user, then hidden by the program: the manager lets
