@@ -80,13 +80,15 @@ bool TellsFrameChanges();
 // at once (always so off X11).
 bool MustWaitForUnmap(QWidget* window, std::function<void()> show);
 
-// Sends the request to map a window that was on the screen before and is
-// shown again, ahead of the toolkit's own show: Qt reads the window's
-// _NET_WM_STATE back from the X server before it asks for the map, and the
-// manager can be taking the window up meanwhile. Its name, owner, kind and
-// size hints are already on it from its last show; Qt's own request, which
-// follows, finds it mapped or on its way. Nothing off X11, nor for a window
-// that is visible, maximised or never shown.
+// Asks for a window that was on the screen before to be mapped, ahead of the
+// toolkit's own show: Qt reads the window's _NET_WM_STATE back from the X
+// server before it asks for the map, and the manager can be taking the window
+// up meanwhile. What the manager reads then and Qt writes only in its show
+// (the owner, the states, the time of the user's last event) is written
+// first; its name, kind and size hints are on it already. Qt's own request,
+// which follows, finds the window mapped or on its way. Nothing off X11, nor
+// for a window that is visible, maximised or full screen, or an ownerless
+// dialog or tool window (Qt names a window of its own as their owner).
 void MapAhead(QWidget* window);
 
 // Watches a window just shown until the X server has it on the screen, and
