@@ -144,6 +144,9 @@ public:
     // the input extension, whose events carry their own code.
     xcb_timestamp_t userTime = XCB_CURRENT_TIME;
     std::uint8_t inputExtension = 0;
+    // Asked as the filter is made, not waited for: collected with the first
+    // event of an extension, long after the server answered.
+    std::optional<xcb_query_extension_cookie_t> inputExtensionAsked;
     // The window on which Qt keeps each window's user time for the manager
     // (_NET_WM_USER_TIME_WINDOW), asked once the window has been shown and
     // collected when next wanted.
@@ -280,11 +283,7 @@ public:
             filter->supportedList = Atom(c, "_NET_SUPPORTED");
             filter->shaded = Atom(c, "_NET_WM_STATE_SHADED");
             static const char input[] = "XInputExtension";
-            if (auto* reply = xcb_query_extension_reply(c, xcb_query_extension(c, sizeof input - 1, input), nullptr)) {
-                if (reply->present)
-                    filter->inputExtension = reply->major_opcode;
-                free(reply);
-            }
+            filter->inputExtensionAsked = xcb_query_extension(c, sizeof input - 1, input);
             qApp->installNativeEventFilter(filter);
         }
         return filter;
@@ -431,9 +430,19 @@ public:
             userTime = reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
             return;
         }
+        if (type != XCB_GE_GENERIC)
+            return;
+        if (inputExtensionAsked) {
+            if (auto* reply = xcb_query_extension_reply(Connection(), *inputExtensionAsked, nullptr)) {
+                if (reply->present)
+                    inputExtension = reply->major_opcode;
+                free(reply);
+            }
+            inputExtensionAsked.reset();
+        }
         const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
         // XI_KeyPress (2) to XI_Leave (8), their time after the device's number.
-        if (type == XCB_GE_GENERIC && inputExtension && generic->extension == inputExtension &&
+        if (inputExtension && generic->extension == inputExtension &&
             generic->event_type >= 2 && generic->event_type <= 8)
             std::memcpy(&userTime, reinterpret_cast<const char*>(event) + 12, sizeof userTime);
     }
